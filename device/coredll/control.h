@@ -1,0 +1,76 @@
+// Control interface of the simulated device: what the Today-screen host and the tests set, move and read.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+
+extern "C" {
+
+// Puts every part of the device back to its state at start and clears the counts.
+void deviceReset();
+
+// The tick count moves only when told. Setting it moves the local time by the same difference.
+uint32_t deviceTicks();
+void deviceSetTicks(uint32_t ticks);
+// Restarts the tick count at 0; the local time does not move.
+void deviceSoftReset();
+void deviceSetLocalTime(const SYSTEMTIME* time);
+void deviceLocalTime(SYSTEMTIME* time);
+
+// Lets device time pass, event by event: whenever a thread's timed wait falls due inside the span, the
+// clock stops at its deadline, the thread is woken and settle() runs before the clock moves on.
+void deviceLetTimePass(uint32_t milliseconds, void (*settle)());
+// Threads started through CreateThread that are neither blocked in a wait nor ended.
+int deviceBusyThreads();
+// Signalled whenever a started thread begins to wait or ends, so a waiter need not poll.
+HANDLE deviceActivityEvent();
+
+struct DevicePower {
+    BYTE acLine;          // 0 offline, 1 online
+    BYTE mainPercent;     // 255 unknown
+    BYTE mainFlag;
+    BYTE backupPercent;   // 255 unknown
+    BYTE backupFlag;
+    DWORD millivolts;
+};
+void deviceGetPower(DevicePower* power);
+void deviceSetPower(const DevicePower* power);
+
+// RAM in pages, divided between storage and programs; used bytes per part.
+struct DeviceMemory {
+    DWORD totalPages;
+    DWORD storagePages;
+    DWORD pageSize;
+    DWORD storageUsed;
+    DWORD programUsed;
+};
+void deviceGetMemory(DeviceMemory* memory);
+void deviceSetMemory(const DeviceMemory* memory);
+
+// Storage cards in enumeration order; adding a name that exists updates its sizes.
+void deviceAddCard(const WCHAR* name, uint64_t totalBytes, uint64_t freeBytes);
+BOOL deviceRemoveCard(const WCHAR* name);
+
+enum DeviceFaultMode { faultOff, faultOnce, faultAlways };
+// Makes a platform call fail once, always, or no longer. card names the card of GetDiskFreeSpaceExW
+// (null for every card). Returns FALSE for a call that cannot be made to fail.
+BOOL deviceSetFault(const WCHAR* call, const WCHAR* card, int mode);
+
+// The shell's window: what GetDesktopWindow returns (null: Wine's own desktop).
+void deviceSetShellWindow(HWND window);
+// What GetForegroundWindow returns.
+void deviceSetForeground(HWND window);
+
+// Called for every process the device is asked to start; nothing is started.
+typedef void (*DeviceLaunchHook)(const WCHAR* path, const WCHAR* arguments);
+void deviceSetLaunchHook(DeviceLaunchHook hook);
+
+// Counts of wrapped calls since the last deviceResetCounts.
+void deviceResetCounts();
+int deviceRegistryWrites(const WCHAR* valueName);  // null: all values
+int deviceRegistryWriteName(int index, WCHAR* name, int length);  // FALSE past the last name
+int deviceInvalidations();
+BOOL deviceInvalidation(int index, RECT* rect, BOOL* whole);
+int deviceGdiObjectsAlive();
+int deviceGdiObjectsCreated();
+int deviceHandlesAlive();
+}

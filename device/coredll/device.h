@@ -1,0 +1,47 @@
+// Shared state of the simulated device, guarded by one lock.
+#pragma once
+#include <windows.h>
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+#include "control.h"
+
+struct Card {
+    std::wstring name;
+    uint64_t totalBytes;
+    uint64_t freeBytes;
+};
+
+struct Counts {
+    std::map<std::wstring, int> registryWrites;
+    std::vector<RECT> invalidated;
+    std::vector<BOOL> invalidatedWhole;
+    std::vector<HGDIOBJ> gdiAlive;
+    int gdiCreated;
+    std::vector<HANDLE> handlesAlive;
+};
+
+struct Device {
+    DevicePower power;
+    DeviceMemory memory;
+    std::vector<Card> cards;
+    HWND shellWindow;
+    HWND foreground;
+    bool foregroundSet;
+    DeviceLaunchHook launchHook;
+    Counts counts;
+};
+
+extern Device device;
+
+void lockDevice();
+void unlockDevice();
+
+// True when the named call is to fail now; a one-time failure is used up by asking.
+bool callFails(const wchar_t* call, const wchar_t* card = nullptr);
+void resetFaults();
+void resetClock();
+
+void trackHandle(HANDLE handle);

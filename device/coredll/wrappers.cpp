@@ -1,0 +1,278 @@
+// Platform calls forwarded to Wine with the device's rules, counted so that tests can see writes and leaks.
+#include "device.h"
+
+namespace {
+
+SRWLOCK deviceLockHandle = SRWLOCK_INIT;
+
+template <typename T>
+bool removeOne(std::vector<T>& list, T item)
+{
+    auto found = std::find(list.begin(), list.end(), item);
+    if (found == list.end())
+        return false;
+    list.erase(found);
+    return true;
+}
+
+HGDIOBJ trackGdi(HGDIOBJ object)
+{
+    if (object) {
+        lockDevice();
+        device.counts.gdiAlive.push_back(object);
+        ++device.counts.gdiCreated;
+        unlockDevice();
+    }
+    return object;
+}
+
+}  // namespace
+
+Device device;
+
+void lockDevice()
+{
+    AcquireSRWLockExclusive(&deviceLockHandle);
+}
+
+void unlockDevice()
+{
+    ReleaseSRWLockExclusive(&deviceLockHandle);
+}
+
+void trackHandle(HANDLE handle)
+{
+    if (handle) {
+        lockDevice();
+        device.counts.handlesAlive.push_back(handle);
+        unlockDevice();
+    }
+}
+
+extern "C" {
+
+void deviceReset()
+{
+    resetClock();
+    resetFaults();
+    lockDevice();
+    device.power = {0, 100, 1, 100, 1, 4000};
+    device.memory = {8192, 4096, 4096, 4 << 20, 4 << 20};
+    device.cards.clear();
+    device.shellWindow = nullptr;
+    device.foreground = nullptr;
+    device.foregroundSet = false;
+    unlockDevice();
+    deviceResetCounts();
+}
+
+void deviceSetShellWindow(HWND window)
+{
+    lockDevice();
+    device.shellWindow = window;
+    unlockDevice();
+}
+
+void deviceSetForeground(HWND window)
+{
+    lockDevice();
+    device.foreground = window;
+    device.foregroundSet = true;
+    unlockDevice();
+}
+
+void deviceSetLaunchHook(DeviceLaunchHook hook)
+{
+    lockDevice();
+    device.launchHook = hook;
+    unlockDevice();
+}
+
+void deviceResetCounts()
+{
+    lockDevice();
+    device.counts.registryWrites.clear();
+    device.counts.invalidated.clear();
+    device.counts.invalidatedWhole.clear();
+    device.counts.gdiCreated = 0;
+    unlockDevice();
+}
+
+int deviceRegistryWrites(const WCHAR* valueName)
+{
+    lockDevice();
+    int writes = 0;
+    for (const auto& entry : device.counts.registryWrites)
+        if (!valueName || entry.first == valueName)
+            writes += entry.second;
+    unlockDevice();
+    return writes;
+}
+
+int deviceRegistryWriteName(int index, WCHAR* name, int length)
+{
+    lockDevice();
+    auto entry = device.counts.registryWrites.begin();
+    for (int i = 0; i < index && entry != device.counts.registryWrites.end(); ++i)
+        ++entry;
+    bool found = index >= 0 && entry != device.counts.registryWrites.end();
+    if (found)
+        lstrcpynW(name, entry->first.c_str(), length);
+    unlockDevice();
+    return found;
+}
+
+int deviceInvalidations()
+{
+    lockDevice();
+    int count = int(device.counts.invalidated.size());
+    unlockDevice();
+    return count;
+}
+
+BOOL deviceInvalidation(int index, RECT* rect, BOOL* whole)
+{
+    lockDevice();
+    bool found = index >= 0 && size_t(index) < device.counts.invalidated.size();
+    if (found) {
+        *rect = device.counts.invalidated[index];
+        *whole = device.counts.invalidatedWhole[index];
+    }
+    unlockDevice();
+    return found;
+}
+
+int deviceGdiObjectsAlive()
+{
+    lockDevice();
+    int alive = int(device.counts.gdiAlive.size());
+    unlockDevice();
+    return alive;
+}
+
+int deviceGdiObjectsCreated()
+{
+    lockDevice();
+    int created = device.counts.gdiCreated;
+    unlockDevice();
+    return created;
+}
+
+int deviceHandlesAlive()
+{
+    lockDevice();
+    int alive = int(device.counts.handlesAlive.size());
+    unlockDevice();
+    return alive;
+}
+
+// The device ignores the access mask; Wine refuses every query on a key opened without rights.
+LONG WINAPI ceRegOpenKeyExW(HKEY key, const WCHAR* subKey, DWORD options, REGSAM access, HKEY* result)
+{
+    if (callFails(L"RegOpenKeyExW"))
+        return ERROR_FILE_NOT_FOUND;
+    return RegOpenKeyExW(key, subKey, options, access | KEY_QUERY_VALUE | KEY_SET_VALUE, result);
+}
+
+LONG WINAPI ceRegQueryValueExW(HKEY key, const WCHAR* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size)
+{
+    if (callFails(L"RegQueryValueExW"))
+        return ERROR_FILE_NOT_FOUND;
+    return RegQueryValueExW(key, name, reserved, type, data, size);
+}
+
+LONG WINAPI ceRegSetValueExW(HKEY key, const WCHAR* name, DWORD reserved, DWORD type, const BYTE* data, DWORD size)
+{
+    lockDevice();
+    ++device.counts.registryWrites[name ? name : L""];
+    unlockDevice();
+    if (callFails(L"RegSetValueExW"))
+        return ERROR_ACCESS_DENIED;
+    return RegSetValueExW(key, name, reserved, type, data, size);
+}
+
+BOOL WINAPI ceInvalidateRect(HWND window, const RECT* rect, BOOL erase)
+{
+    lockDevice();
+    device.counts.invalidated.push_back(rect ? *rect : RECT{});
+    device.counts.invalidatedWhole.push_back(rect == nullptr);
+    unlockDevice();
+    return InvalidateRect(window, rect, erase);
+}
+
+HPEN WINAPI ceCreatePen(int style, int width, COLORREF color)
+{
+    return HPEN(trackGdi(CreatePen(style, width, color)));
+}
+
+HBRUSH WINAPI ceCreateSolidBrush(COLORREF color)
+{
+    return HBRUSH(trackGdi(CreateSolidBrush(color)));
+}
+
+HFONT WINAPI ceCreateFontIndirectW(const LOGFONTW* font)
+{
+    return HFONT(trackGdi(CreateFontIndirectW(font)));
+}
+
+BOOL WINAPI ceDeleteObject(HGDIOBJ object)
+{
+    lockDevice();
+    removeOne(device.counts.gdiAlive, object);
+    unlockDevice();
+    return DeleteObject(object);
+}
+
+HANDLE WINAPI ceCreateEventW(SECURITY_ATTRIBUTES* security, BOOL manualReset, BOOL initialState, const WCHAR* name)
+{
+    HANDLE event = CreateEventW(security, manualReset, initialState, name);
+    trackHandle(event);
+    return event;
+}
+
+BOOL WINAPI ceCloseHandle(HANDLE handle)
+{
+    lockDevice();
+    removeOne(device.counts.handlesAlive, handle);
+    unlockDevice();
+    return CloseHandle(handle);
+}
+
+// Nothing is started: the launch is reported to the host, and the program is not found.
+BOOL WINAPI ceCreateProcessW(const WCHAR* path, WCHAR* arguments, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL,
+                             DWORD, void*, const WCHAR*, STARTUPINFOW*, PROCESS_INFORMATION*)
+{
+    lockDevice();
+    DeviceLaunchHook hook = device.launchHook;
+    unlockDevice();
+    if (hook)
+        hook(path ? path : L"", arguments ? arguments : L"");
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+}
+
+HWND WINAPI ceGetDesktopWindow()
+{
+    lockDevice();
+    HWND shell = device.shellWindow;
+    unlockDevice();
+    return shell ? shell : GetDesktopWindow();
+}
+
+HWND WINAPI ceGetForegroundWindow()
+{
+    lockDevice();
+    bool set = device.foregroundSet;
+    HWND window = device.foreground;
+    unlockDevice();
+    return set ? window : GetForegroundWindow();
+}
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*)
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        deviceReset();
+    return TRUE;
+}
+
+}  // extern "C"

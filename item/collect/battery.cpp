@@ -1,0 +1,3 @@
+// Placeholder until battery sampling is built.
+#include "battery.h"
+void sampleBattery(StatusSnapshot*, uint32_t) {}

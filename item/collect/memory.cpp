@@ -1,0 +1,4 @@
+// Placeholder until memory sampling is built.
+#include "memory.h"
+void sampleMemory(StatusSnapshot*) {}
+void sampleCards(StatusSnapshot*) {}

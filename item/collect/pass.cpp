@@ -1,0 +1,117 @@
+// The collection pass: one routine that samples everything, repaints what changed and publishes.
+#include "pass.h"
+#include <new>
+#include "battery.h"
+#include "memory.h"
+#include "store.h"
+#include "uptime.h"
+#include "../host/state.h"
+#include "../resources/resource.h"
+
+namespace {
+
+typedef uint8_t StatusSnapshot::*ByteField;
+
+// A repaintable area: shown while both gates hold (a null gate always holds), repainted when its flag is set.
+struct Area {
+    ByteField gate;
+    ByteField subGate;
+    ByteField flag;
+    RECT StatusSnapshot::*rect;
+};
+
+const Area areas[] = {
+    {&StatusSnapshot::showBatteryInfo, &StatusSnapshot::showBackupBattery, &StatusSnapshot::backupChanged,
+     &StatusSnapshot::backupDirtyRect},
+    {&StatusSnapshot::showBatteryInfo, nullptr, &StatusSnapshot::mainChanged, &StatusSnapshot::mainDirtyRect},
+    {&StatusSnapshot::showBatteryInfo, &StatusSnapshot::showVoltage, &StatusSnapshot::voltageChanged,
+     &StatusSnapshot::voltageDirtyRect},
+    {&StatusSnapshot::showBatteryInfo, &StatusSnapshot::showRechargeTime, &StatusSnapshot::rechargeChanged,
+     &StatusSnapshot::rechargeDirtyRect},
+    {&StatusSnapshot::showMemoryInfo, nullptr, &StatusSnapshot::storageChanged, &StatusSnapshot::storageDirtyRect},
+    {&StatusSnapshot::showMemoryInfo, nullptr, &StatusSnapshot::programChanged, &StatusSnapshot::programDirtyRect},
+    {&StatusSnapshot::showStorageInfo, nullptr, &StatusSnapshot::cardsChanged, &StatusSnapshot::cardsDirtyRect},
+    {&StatusSnapshot::showUpTimeInfo, nullptr, &StatusSnapshot::softResetChanged,
+     &StatusSnapshot::softResetDirtyRect},
+    {&StatusSnapshot::showUpTimeInfo, nullptr, &StatusSnapshot::upCounterChanged,
+     &StatusSnapshot::upCounterDirtyRect},
+    {&StatusSnapshot::showBatteryInfo, &StatusSnapshot::showRemainingTime, &StatusSnapshot::remainingChanged,
+     &StatusSnapshot::remainingDirtyRect},
+};
+
+HICON loadIcon(int number)
+{
+    return static_cast<HICON>(
+        LoadImageW(itemInstance, MAKEINTRESOURCEW(number), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+}
+
+void createLiveSnapshot(uint32_t now)
+{
+    snapshotCreated = 1;
+    StatusSnapshot* snapshot = new (std::nothrow) StatusSnapshot();
+    snapshot->itemIcon = loadIcon(IDI_ITEM);
+    snapshot->batteryRowIcon = loadIcon(IDI_BATTERY_ROW);
+    snapshot->memoryRowIcon = loadIcon(IDI_MEMORY_ROW);
+    snapshot->cardRowIcon = loadIcon(IDI_CARD_ROW);
+    snapshot->upTimeRowIcon = loadIcon(IDI_UPTIME_ROW);
+    loadStore(snapshot, now);
+    snapshot->backupGaugeWidth = 6;
+    snapshot->percentTextWidth = 0;
+    for (const Area& area : areas)
+        snapshot->*area.flag = 0;
+    snapshot->cardCount = 0;
+    for (int card = 0; card < maxCards; ++card) {
+        snapshot->cardName[card][0] = 0;
+        snapshot->cardTotalMB[card] = snapshot->cardUsedPercent[card] = 0.0;
+        snapshot->cardFreeMB[card] = snapshot->cardUsedMB[card] = 0.0;
+    }
+    liveSnapshot = snapshot;
+}
+
+void invalidateChanged(HWND window, StatusSnapshot* snapshot, bool clearFlags)
+{
+    if (firstQueryPending || settingsChanged) {
+        InvalidateRect(window, nullptr, TRUE);
+        return;
+    }
+    for (const Area& area : areas) {
+        bool shown = snapshot->*area.gate && (!area.subGate || snapshot->*area.subGate);
+        if (!shown || !(snapshot->*area.flag))
+            continue;
+        InvalidateRect(window, &(snapshot->*area.rect), TRUE);
+        if (clearFlags)
+            snapshot->*area.flag = 0;
+    }
+}
+
+void runPass(HWND window, bool clearFlags)
+{
+    uint32_t now = GetTickCount();
+    if (firstQueryPending && !snapshotCreated)
+        createLiveSnapshot(now);
+    takeSnapshot(collectorCopy);
+    StatusSnapshot* snapshot = collectorCopy;
+    updateUpTime(snapshot, now);
+    sampleBattery(snapshot, now);
+    if (snapshot->showMemoryInfo)
+        sampleMemory(snapshot);
+    if (snapshot->showStorageInfo)
+        sampleCards(snapshot);
+    // A pass without the window repaints nothing: its flags wait for the next pass that has it.
+    if (window)
+        invalidateChanged(window, snapshot, clearFlags);
+    publishSnapshot(snapshot);
+}
+
+}  // namespace
+
+void collectionPass(HWND window, bool clearFlags)
+{
+    passRunning = 1;
+    EnterCriticalSection(&collectLock);
+    // After stopEvent the item is being torn down: a pass that got the lock late does nothing.
+    if (WaitForSingleObject(stopEvent, 0) != WAIT_OBJECT_0)
+        runPass(window, clearFlags);
+    LeaveCriticalSection(&collectLock);
+    passRunning = 0;
+}

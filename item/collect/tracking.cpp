@@ -1,0 +1,41 @@
+// Set-if-changed helpers through which every figure of a pass is stored.
+#include "tracking.h"
+#include <cmath>
+#include <limits>
+
+int32_t truncateToInt32(double value)
+{
+    if (!(value > std::numeric_limits<int32_t>::min()))
+        return value != value ? 0 : std::numeric_limits<int32_t>::min();
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    return int32_t(value);
+}
+
+void setIfChanged(int32_t& field, int32_t value, uint8_t& flag)
+{
+    if (field != value) {
+        field = value;
+        flag = 1;
+    }
+}
+
+void setByteIfChanged(uint8_t& field, int32_t value, uint8_t& flag)
+{
+    uint8_t low = uint8_t(value);
+    if (field != low) {
+        field = low;
+        flag = 1;
+    }
+}
+
+void setDoubleIfChanged(double& field, double value, int decimals, uint8_t& flag)
+{
+    double scale = std::pow(10.0, decimals);
+    int32_t newTenths = truncateToInt32(value * scale);
+    int32_t oldTenths = truncateToInt32(field * scale);
+    if (field != value)
+        field = value;
+    if (newTenths != oldTenths)
+        flag = 1;
+}

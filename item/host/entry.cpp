@@ -1,0 +1,196 @@
+// The item's entry (ordinal 240), its window and window procedure, the refresh query and teardown.
+#include <windows.h>
+#include <commctrl.h>
+#include <initializer_list>
+#include <new>
+#include "rows.h"
+#include "state.h"
+#include "teardown.h"
+#include "workers.h"
+#include "../platform/today.h"
+#include "../render/paint.h"
+#include "../taps/taps.h"
+
+namespace {
+
+const WCHAR className[] = L"Kelvandrix";
+
+// Rows of the last height answer: a later query answers again when the cards change the count.
+int answeredRows;
+
+bool gateClosed()
+{
+    return firstQueryPending || settingsChanged;
+}
+
+int liveRowCount()
+{
+    EnterCriticalSection(&snapshotLock);
+    int rows = rowCount(*liveSnapshot);
+    LeaveCriticalSection(&snapshotLock);
+    return rows;
+}
+
+LRESULT onRefreshQuery(HWND window, TODAYLISTITEM* item)
+{
+    if (!gateClosed()) {
+        if (!passRunning)
+            requestPass(window);
+        int rows = liveRowCount();
+        if (rows == answeredRows)
+            return 0;
+        item->cyp = itemHeight(rows, rowTextHeight);
+        answeredRows = rows;
+        return 1;
+    }
+    // Inside a stylus release this thread holds collectLock: no pass could run, so the wait would never end.
+    if (releaseHolding)
+        return 0;
+    if (firstQueryPending)
+        startWorkers(window);
+    else
+        requestPass(window);
+    rowTextHeight = 10;
+    waitServingSentMessages(doneEvent);
+    EnterCriticalSection(&snapshotLock);
+    answeredRows = rowCount(*liveSnapshot);
+    item->cyp = itemHeight(answeredRows, rowTextHeight);
+    firstQueryPending = 0;
+    settingsChanged = 0;
+    LeaveCriticalSection(&snapshotLock);
+    return 1;
+}
+
+LRESULT onClearCache()
+{
+    if (firstQueryPending)
+        return 0;
+    SetEvent(stopEvent);
+    if (releaseHolding)
+        teardownPending = true;
+    else
+        finishTeardown();
+    return 0;
+}
+
+LRESULT onEraseBackground(HWND window, HDC dc)
+{
+    TODAYDRAWWATERMARKINFO watermark;
+    watermark.hdc = dc;
+    GetClientRect(window, &watermark.rc);
+    watermark.hwnd = window;
+    SendMessageW(GetParent(window), TODAYM_DRAWWATERMARK, 0, reinterpret_cast<LPARAM>(&watermark));
+    return 1;
+}
+
+void onPaint(HWND window)
+{
+    if (gateClosed()) {
+        // Validate, so that the platform does not ask again until the refresh answer opens the gate.
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return;
+    }
+    paintItem(window);
+}
+
+LRESULT CALLBACK itemWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        onPaint(window);
+        return 0;
+    case WM_ERASEBKGND:
+        return onEraseBackground(window, reinterpret_cast<HDC>(wParam));
+    case WM_LBUTTONDOWN:
+        if (!gateClosed())
+            onStylusPress(window, lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (!gateClosed())
+            onStylusMove(window, lParam);
+        return 0;
+    case WM_LBUTTONUP:
+        if (!gateClosed())
+            onStylusRelease(window, lParam);
+        return 0;
+    case WM_TODAYCUSTOM_CLEARCACHE:
+        return onClearCache();
+    case WM_TODAYCUSTOM_QUERYREFRESHCACHE:
+        return onRefreshQuery(window, reinterpret_cast<TODAYLISTITEM*>(wParam));
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void finishTeardown()
+{
+    teardownPending = false;
+    waitForWorkers();
+    if (liveSnapshot) {
+        EnterCriticalSection(&collectLock);
+        for (HICON icon : {liveSnapshot->itemIcon, liveSnapshot->batteryRowIcon, liveSnapshot->memoryRowIcon,
+                           liveSnapshot->cardRowIcon, liveSnapshot->upTimeRowIcon})
+            if (icon)
+                DestroyIcon(icon);
+        delete liveSnapshot;
+        liveSnapshot = nullptr;
+        LeaveCriticalSection(&collectLock);
+    }
+    for (StatusSnapshot** copy : {&paintCopy, &tapCopy, &collectorCopy}) {
+        delete *copy;
+        *copy = nullptr;
+    }
+    DeleteCriticalSection(&collectLock);
+    DeleteCriticalSection(&snapshotLock);
+    DeleteCriticalSection(&registryLock);
+    DeleteCriticalSection(&paintLock);
+    itemAlive = 0;
+    CloseHandle(stopEvent);
+    CloseHandle(doneEvent);
+    stopEvent = doneEvent = nullptr;
+    UnregisterClassW(className, itemInstance);
+}
+
+extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent)
+{
+    if (!item->fEnabled)
+        return nullptr;
+    itemInstance = item->hinstDLL;
+    firstQueryPending = 1;
+    snapshotCreated = 0;
+    dragActive = 0;
+
+    // Removes a registration left behind by an earlier load in this process.
+    UnregisterClassW(className, itemInstance);
+    WNDCLASSW windowClass = {};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = itemWindowProc;
+    windowClass.hInstance = itemInstance;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    itemWindow = CreateWindowExW(0, className, L"Kelvandrix", WS_CHILD | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 240, 0, parent, nullptr, itemInstance, nullptr);
+
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
+    InitializeCriticalSection(&collectLock);
+    InitializeCriticalSection(&snapshotLock);
+    InitializeCriticalSection(&registryLock);
+    InitializeCriticalSection(&paintLock);
+    paintCopy = new (std::nothrow) StatusSnapshot();
+    tapCopy = new (std::nothrow) StatusSnapshot();
+    collectorCopy = new (std::nothrow) StatusSnapshot();
+    itemAlive = 1;
+    return itemWindow;
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*)
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        DisableThreadLibraryCalls(instance);
+    return TRUE;
+}

@@ -1,0 +1,47 @@
+// Definitions of the item's module-level state and the whole-record copy protocol.
+#include "state.h"
+
+HINSTANCE itemInstance;
+HWND itemWindow;
+
+Flag firstQueryPending;
+Flag settingsChanged;
+Flag passRunning;
+Flag snapshotCreated;
+Flag itemAlive;
+Flag dragActive;
+Flag dragMoved;
+
+CRITICAL_SECTION collectLock;
+CRITICAL_SECTION snapshotLock;
+CRITICAL_SECTION registryLock;
+CRITICAL_SECTION paintLock;
+
+StatusSnapshot* liveSnapshot;
+StatusSnapshot* paintCopy;
+StatusSnapshot* tapCopy;
+StatusSnapshot* collectorCopy;
+
+HANDLE stopEvent;
+HANDLE doneEvent;
+DWORD collectorThreadId;
+
+int32_t rowTextHeight;
+WCHAR textBuffer[textBufferLength];
+
+bool releaseHolding;
+bool teardownPending;
+
+void takeSnapshot(StatusSnapshot* copy)
+{
+    EnterCriticalSection(&snapshotLock);
+    *copy = *liveSnapshot;
+    LeaveCriticalSection(&snapshotLock);
+}
+
+void publishSnapshot(const StatusSnapshot* copy)
+{
+    EnterCriticalSection(&snapshotLock);
+    *liveSnapshot = *copy;
+    LeaveCriticalSection(&snapshotLock);
+}

@@ -1,0 +1,48 @@
+// Module-level state of the item: one instance per loaded library, zero until the entry creates it.
+#pragma once
+#include <windows.h>
+#include <atomic>
+#include <cstdint>
+#include "../collect/snapshot.h"
+
+typedef std::atomic<uint8_t> Flag;
+
+extern HINSTANCE itemInstance;
+extern HWND itemWindow;
+
+extern Flag firstQueryPending;
+extern Flag settingsChanged;
+extern Flag passRunning;
+extern Flag snapshotCreated;
+extern Flag itemAlive;
+extern Flag dragActive;
+extern Flag dragMoved;
+
+extern CRITICAL_SECTION collectLock;
+extern CRITICAL_SECTION snapshotLock;
+extern CRITICAL_SECTION registryLock;
+extern CRITICAL_SECTION paintLock;
+
+extern StatusSnapshot* liveSnapshot;
+extern StatusSnapshot* paintCopy;
+extern StatusSnapshot* tapCopy;
+extern StatusSnapshot* collectorCopy;
+
+extern HANDLE stopEvent;
+extern HANDLE doneEvent;
+extern DWORD collectorThreadId;
+
+extern int32_t rowTextHeight;
+
+const int textBufferLength = 500;
+extern WCHAR textBuffer[textBufferLength];  // UI thread only
+
+// Set by the UI thread while it holds collectLock for a stylus release (boxes and the dialog run inside it).
+extern bool releaseHolding;
+// A teardown that arrived while releaseHolding was set; the release handler completes it.
+extern bool teardownPending;
+
+// Copies liveSnapshot into a party's own copy under snapshotLock.
+void takeSnapshot(StatusSnapshot* copy);
+// Publishes a whole copy as liveSnapshot under snapshotLock.
+void publishSnapshot(const StatusSnapshot* copy);

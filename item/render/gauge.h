@@ -1,0 +1,9 @@
+// Gauge fills and the colour rules of the battery and memory gauges.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include "../collect/snapshot.h"
+
+RECT fillGauge(const RECT& box, int32_t percent, bool reversed, bool vertical);
+COLORREF batteryColor(const StatusSnapshot& snapshot, int32_t charge);
+COLORREF memoryColor(const StatusSnapshot& snapshot, double usedPercent, int32_t warnLevel, int32_t criticalLevel);
