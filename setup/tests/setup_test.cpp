@@ -345,16 +345,18 @@ TEST_F(SetupHooks, PluginStillLoadedAfterUninstallIsDeletedByTheNextUninstall)
     EXPECT_EQ(folder(), (Folder{absent, absent, absent}));
 }
 
-// A file held open without delete sharing can be neither moved nor deleted: every path stays as it was.
+// A file held open without delete sharing can be neither moved nor deleted: every path stays as it was, and
+// the key goes all the same.
 TEST_F(SetupHooks, EveryHookCarriesOnWhenNothingCanBeDone)
 {
     struct Case {
         const char* name;
         Folder files;
+        bool key;
     };
     const Case cases[] = {
-        {"nothing installed, no key", {absent, absent, absent}},
-        {"every file held open", {"installed", "leftover", "removed"}},
+        {"nothing installed, no key", {absent, absent, absent}, false},
+        {"every file held open", {"installed", "leftover", "removed"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,6 +369,8 @@ TEST_F(SetupHooks, EveryHookCarriesOnWhenNothingCanBeDone)
                 held.push_back(CreateFileW(paths[i], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                                            nullptr));
             }
+        if (c.key)
+            createKey(itemKey, {L"Enabled"});
 
         installInit(TRUE, TRUE);
         installExit(1);
