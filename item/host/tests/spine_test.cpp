@@ -58,7 +58,7 @@ TEST(Spine, FirstQueryAnswersTheHeight)
     Item item = loadItem();
     ASSERT_NE(item.window, nullptr);
     EXPECT_EQ(query(item), 1);
-    EXPECT_EQ(item.record.cyp, 19u);
+    EXPECT_EQ(item.record.cyp, 42u);  // first run: battery, memory and up-time rows
     unload(item);
 }
 
