@@ -108,49 +108,66 @@ WriteCounts registryWrites()
     return writes;
 }
 
+namespace {
+
+const struct {
+    const WCHAR* name;
+    uint32_t value;
+} usedNumbers[] = {
+    {L"Current Ticks", usedTicks},
+    {L"Battery Initial Ticks", 300000},
+    {L"Battery prior seconds", 1234},
+    {L"Total prior seconds", 56789},
+    {L"Memory Display Type", 2},
+    {L"Show Backup Battery", 0},
+    {L"Show Battery Voltage", 9},
+    {L"Show Battery Info", 3},
+    {L"Show Memory Info", 0},
+    {L"Show Storage Info", 0},
+    {L"Show Up Time Info", 5},
+    {L"Show Battery Time", 0},
+    {L"Show Bat Remaining Time", 2},
+    {L"Time Calc Type", 1},
+    {L"BatEstRemainTime Ticks", 600000},
+    {L"BatEstRemainTime Prior Secs", 42},
+    {L"Current Battery Percent", 64},
+    {L"Bat TPP Total nbData", 30},
+    {L"Bat TPP Charge nbData", 10},
+    {L"Bat TPP Last Meas Secs", 95},
+    {L"Bat Valid Meas", 1},
+    {L"Bat Yellow Level", 40},
+    {L"Bat Red Level", 15},
+    {L"Mem Yellow Level", 70},
+    {L"Mem Red Level", 85},
+    {L"Progmem Yellow Level", 60},
+    {L"Progmem Red Level", 80},
+    {L"ResetBatTime", 1},
+    {L"Ignore Unreal Drain", 0},
+    {L"Normal Color", 0x00112233},
+    {L"Warning Color", 0x00445566},
+    {L"Critical Color", 0x00778899},
+    {L"Minimum Bat Lvl Increment", 2},
+    {L"Up Since Init Tics", 450000},
+    {L"Up Since Prior Secs", 777},
+};
+
+const WCHAR* const binaryNames[] = {L"Bat TPP Total Sum", L"Bat TPP Charge Sum", L"Up Since Start TIme",
+                                    L"Start Date"};
+
+}  // namespace
+
+std::vector<const WCHAR*> itemValueNames()
+{
+    std::vector<const WCHAR*> names;
+    for (const auto& number : usedNumbers)
+        names.push_back(number.name);
+    names.insert(names.end(), std::begin(binaryNames), std::end(binaryNames));
+    return names;
+}
+
 void storeUsedSettings()
 {
-    const struct {
-        const WCHAR* name;
-        uint32_t value;
-    } numbers[] = {
-        {L"Current Ticks", usedTicks},
-        {L"Battery Initial Ticks", 300000},
-        {L"Battery prior seconds", 1234},
-        {L"Total prior seconds", 56789},
-        {L"Memory Display Type", 2},
-        {L"Show Backup Battery", 0},
-        {L"Show Battery Voltage", 9},
-        {L"Show Battery Info", 3},
-        {L"Show Memory Info", 0},
-        {L"Show Storage Info", 0},
-        {L"Show Up Time Info", 5},
-        {L"Show Battery Time", 0},
-        {L"Show Bat Remaining Time", 2},
-        {L"Time Calc Type", 1},
-        {L"BatEstRemainTime Ticks", 600000},
-        {L"BatEstRemainTime Prior Secs", 42},
-        {L"Current Battery Percent", 64},
-        {L"Bat TPP Total nbData", 30},
-        {L"Bat TPP Charge nbData", 10},
-        {L"Bat TPP Last Meas Secs", 95},
-        {L"Bat Valid Meas", 1},
-        {L"Bat Yellow Level", 40},
-        {L"Bat Red Level", 15},
-        {L"Mem Yellow Level", 70},
-        {L"Mem Red Level", 85},
-        {L"Progmem Yellow Level", 60},
-        {L"Progmem Red Level", 80},
-        {L"ResetBatTime", 1},
-        {L"Ignore Unreal Drain", 0},
-        {L"Normal Color", 0x00112233},
-        {L"Warning Color", 0x00445566},
-        {L"Critical Color", 0x00778899},
-        {L"Minimum Bat Lvl Increment", 2},
-        {L"Up Since Init Tics", 450000},
-        {L"Up Since Prior Secs", 777},
-    };
-    for (const auto& number : numbers)
+    for (const auto& number : usedNumbers)
         storeDword(number.name, number.value);
     double totalSum = 3000.0, chargeSum = 1000.0;
     storeBytes(L"Bat TPP Total Sum", REG_BINARY, &totalSum, sizeof totalSum);

@@ -43,6 +43,8 @@ WriteCounts registryWrites();
 // Its "Current Ticks" is usedTicks; the load finds no restart while the tick count is at or above it.
 const uint32_t usedTicks = 900000;
 void storeUsedSettings();
+// The names of the key's 39 values.
+std::vector<const WCHAR*> itemValueNames();
 
 // Device ticks and local time: 2026-03-07 14:05:00 at the given tick count.
 void setDeviceClock(uint32_t ticks);
