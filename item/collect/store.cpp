@@ -94,12 +94,6 @@ RegistryValue encode(const StatusSnapshot& snapshot, const StoredValue& value)
 {
     const uint8_t* field = fieldOf(snapshot, value);
     switch (value.kind) {
-    case Kind::number:
-    case Kind::ticks: {
-        uint32_t number;
-        memcpy(&number, field, sizeof number);
-        return dwordValue(value.name, number);
-    }
     case Kind::flag:
         return dwordValue(value.name, *field != 0);
     case Kind::real:
@@ -107,9 +101,14 @@ RegistryValue encode(const StatusSnapshot& snapshot, const StoredValue& value)
     case Kind::time:
         return binaryValue(value.name, field, sizeof(SYSTEMTIME));
     case Kind::text:
+        return {value.name, REG_SZ, field, startDateBytes, 0};
+    case Kind::number:
+    case Kind::ticks:
         break;
     }
-    return {value.name, REG_SZ, field, startDateBytes, 0};
+    uint32_t number;
+    memcpy(&number, field, sizeof number);
+    return dwordValue(value.name, number);
 }
 
 // The record keeps the text up to its stored end or terminator, at most 19 characters, zero-filled.
@@ -253,6 +252,7 @@ void loadStore(StatusSnapshot* snapshot, uint32_t now)
         writeAll(key, *snapshot);
     if (key)
         readAll(key, snapshot);
+    // No level is sampled before the first pass; a hidden battery row must not see a false change.
     snapshot->mainPercent = snapshot->lastPercent;
     applyRestartCarryOver(snapshot, now, snapshot->lastTicks, key);
     if (key)
