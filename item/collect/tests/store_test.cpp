@@ -3,6 +3,7 @@
 #include <cwchar>
 #include "fixture.h"
 #include "collect/store.h"
+#include "host/state.h"
 
 namespace {
 
@@ -324,6 +325,35 @@ TEST_F(Store, SavesUseEachValuesTypeAndSize)
     EXPECT_EQ(startDate.bytes.size(), 60u);
     EXPECT_STREQ(reinterpret_cast<const WCHAR*>(startDate.bytes.data()), L"June 2, 2024");
     EXPECT_EQ(deviceRegistryWrites(nullptr), 6) << "an unknown name is not written";
+}
+
+struct HeldSave {
+    bool lockRegistry;
+};
+
+DWORD WINAPI saveOneValue(void* parameter)
+{
+    saveValues({dwordValue(L"Current Ticks", 5)}, static_cast<HeldSave*>(parameter)->lockRegistry);
+    return 0;
+}
+
+// A save holds registryLock from the open to the close, unless its caller runs outside the item.
+TEST_F(Store, SaveHoldsTheRegistryLockUnlessToldNotTo)
+{
+    for (bool lockRegistry : {true, false}) {
+        HeldSave save = {lockRegistry};
+        ASSERT_TRUE(deviceHoldCall(L"RegSetValueExW"));
+        HANDLE saver = CreateThread(nullptr, 0, saveOneValue, &save, 0, nullptr);
+        ASSERT_TRUE(deviceWaitForHeldCall(30000)) << "the save never reached the registry";
+        bool lockFree = TryEnterCriticalSection(&registryLock);
+        if (lockFree)
+            LeaveCriticalSection(&registryLock);
+        deviceReleaseHeldCall();
+        WaitForSingleObject(saver, INFINITE);
+        CloseHandle(saver);
+        EXPECT_EQ(lockFree, !lockRegistry) << "lockRegistry " << lockRegistry;
+        EXPECT_EQ(readDword(L"Current Ticks"), 5u);
+    }
 }
 
 }  // namespace
