@@ -8,10 +8,7 @@
 namespace {
 
 const WCHAR installFolder[] = L"\\Windows";
-const WCHAR installedPath[] = L"\\Windows\\Kelvandrix.dll";
-// The installed plug-in and the two names the hooks move it to.
-const WCHAR* const pluginFiles[] = {installedPath, L"\\Windows\\Kelvandrix_pre30.dll",
-                                    L"\\Windows\\Kelvandrix_remove30.dll"};
+const WCHAR* const installedPath = pluginFiles[0];
 
 struct SetupHooks {
     HMODULE module;

@@ -4,6 +4,8 @@
 #include <string>
 
 extern const WCHAR itemKey[];
+// The installed plug-in and the two names the installer hooks move it to.
+extern const WCHAR* const pluginFiles[3];
 
 // Removes the key with every value and creates it again with the registration values alone.
 void createItemKey();
