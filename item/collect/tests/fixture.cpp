@@ -1,6 +1,7 @@
 // Test fixture of the collection tests: a fresh device, the item's four locks and its own registry key.
 #include "fixture.h"
 #include <cstring>
+#include "collect/pass.h"
 #include "collect/store.h"
 #include "host/state.h"
 
@@ -193,4 +194,45 @@ void setDeviceClock(uint32_t ticks)
 bool sameTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
 {
     return memcmp(&a, &b, sizeof a) == 0;
+}
+
+void PassTest::SetUp()
+{
+    ItemKeyTest::SetUp();
+    setDeviceClock(now);
+    window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 80, nullptr, nullptr, nullptr, nullptr);
+    stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    collectorCopy = new StatusSnapshot();
+    liveSnapshot = nullptr;
+    snapshotCreated = 0;
+    firstQueryPending = 1;
+    settingsChanged = 0;
+}
+
+void PassTest::TearDown()
+{
+    delete liveSnapshot;
+    liveSnapshot = nullptr;
+    delete collectorCopy;
+    collectorCopy = nullptr;
+    CloseHandle(stopEvent);
+    stopEvent = nullptr;
+    DestroyWindow(window);
+    ItemKeyTest::TearDown();
+}
+
+void PassTest::settle()
+{
+    collectionPass(window, true);
+    firstQueryPending = 0;
+    collectionPass(window, true);
+    deviceResetCounts();
+}
+
+void PassTest::nextPass(HWND target, bool clearFlags)
+{
+    now += 1000;
+    deviceSetTicks(now);
+    deviceResetCounts();
+    collectionPass(target, clearFlags);
 }

@@ -51,3 +51,18 @@ void setDeviceClock(uint32_t ticks);
 SYSTEMTIME deviceClockTime();
 
 bool sameTime(const SYSTEMTIME& a, const SYSTEMTIME& b);
+
+// The state a collection pass needs (item window, stop event, working copy, first-query flags), at a tick
+// count past the used settings' one.
+class PassTest : public ItemKeyTest {
+protected:
+    HWND window = nullptr;
+    uint32_t now = usedTicks + 5000;
+
+    void SetUp() override;
+    void TearDown() override;
+    // The first pass, answered, and one pass that repaints and clears what the first one raised.
+    void settle();
+    // One second of device time, then a pass.
+    void nextPass(HWND target, bool clearFlags);
+};

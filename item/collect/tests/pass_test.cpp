@@ -38,53 +38,7 @@ bool contains(const std::vector<Member>& members, Member member)
     return std::find(members.begin(), members.end(), member) != members.end();
 }
 
-class Pass : public ItemKeyTest {
-protected:
-    HWND window = nullptr;
-    uint32_t now = usedTicks + 5000;
-
-    void SetUp() override
-    {
-        ItemKeyTest::SetUp();
-        setDeviceClock(now);
-        window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 80, nullptr, nullptr, nullptr, nullptr);
-        stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        collectorCopy = new StatusSnapshot();
-        liveSnapshot = nullptr;
-        snapshotCreated = 0;
-        firstQueryPending = 1;
-        settingsChanged = 0;
-    }
-
-    void TearDown() override
-    {
-        delete liveSnapshot;
-        liveSnapshot = nullptr;
-        delete collectorCopy;
-        collectorCopy = nullptr;
-        CloseHandle(stopEvent);
-        stopEvent = nullptr;
-        DestroyWindow(window);
-        ItemKeyTest::TearDown();
-    }
-
-    // The first pass, answered, and one pass that repaints and clears what the first one raised.
-    void settle()
-    {
-        collectionPass(window, true);
-        firstQueryPending = 0;
-        collectionPass(window, true);
-        deviceResetCounts();
-    }
-
-    void nextPass(HWND target, bool clearFlags)
-    {
-        now += 1000;
-        deviceSetTicks(now);
-        deviceResetCounts();
-        collectionPass(target, clearFlags);
-    }
-};
+typedef PassTest Pass;
 
 TEST_F(Pass, FirstPassFillsAnEmptyKeyAndRepaintsTheWholeWindow)
 {
