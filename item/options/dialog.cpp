@@ -1,7 +1,6 @@
 // The options dialog's frame: opening, page switch, confirming, and the hand-over of the settings to the item.
 #include <windows.h>
 #include <commctrl.h>
-#include <initializer_list>
 #include "options.h"
 #include "pages.h"
 #include "../host/state.h"
@@ -16,6 +15,11 @@ namespace {
 constexpr Setting checkBox(const WCHAR* name, int control, uint32_t missing, uint8_t StatusSnapshot::*flag)
 {
     return {name, checkBoxSetting, control, missing, flag, nullptr, nullptr, nullptr};
+}
+
+constexpr Setting calcType(const WCHAR* name, int firstButton, uint32_t missing, int32_t StatusSnapshot::*number)
+{
+    return {name, calcTypeSetting, firstButton, missing, nullptr, number, nullptr, nullptr};
 }
 
 constexpr Setting threshold(const WCHAR* name, int control, uint32_t missing, int32_t StatusSnapshot::*number)
@@ -39,8 +43,7 @@ const Setting settings[settingCount] = {
     checkBox(L"Show Storage Info", IDC_SHOW_STORAGE_INFO, 1, &StatusSnapshot::showStorageInfo),
     checkBox(L"Show Up Time Info", IDC_SHOW_UP_TIME_INFO, 1, &StatusSnapshot::showUpTimeInfo),
     checkBox(L"Show Bat Remaining Time", IDC_SHOW_REMAINING_TIME, 1, &StatusSnapshot::showRemainingTime),
-    {L"Time Calc Type", calcTypeSetting, IDC_CALC_CURRENT, 2, nullptr, &StatusSnapshot::timeCalcType, nullptr,
-     nullptr},
+    calcType(L"Time Calc Type", IDC_CALC_CURRENT, 2, &StatusSnapshot::timeCalcType),
     checkBox(L"Show Battery Time", IDC_SHOW_RECHARGE_TIME, 1, &StatusSnapshot::showRechargeTime),
     threshold(L"Bat Yellow Level", IDC_BATTERY_WARN, 50, &StatusSnapshot::batteryWarnLevel),
     threshold(L"Bat Red Level", IDC_BATTERY_CRITICAL, 25, &StatusSnapshot::batteryCriticalLevel),
@@ -157,24 +160,20 @@ void loadSettings(uint32_t values[settingCount])
 
 void fillControls(HWND dialog, const uint32_t values[settingCount])
 {
-    for (SettingKind kind : {checkBoxSetting, thresholdSetting, calcTypeSetting}) {
-        for (int i = 0; i < settingCount; ++i) {
-            const Setting& setting = settings[i];
-            if (setting.kind != kind)
-                continue;
-            switch (kind) {
-            case checkBoxSetting:
-                setChecked(dialog, setting.control, values[i]);
-                break;
-            case thresholdSetting:
-                showThreshold(dialog, setting.control, values[i]);
-                break;
-            case calcTypeSetting:
-                showCalcType(dialog, values[i]);
-                break;
-            case colourSetting:
-                break;
-            }
+    for (int i = 0; i < settingCount; ++i) {
+        const Setting& setting = settings[i];
+        switch (setting.kind) {
+        case checkBoxSetting:
+            setChecked(dialog, setting.control, values[i]);
+            break;
+        case thresholdSetting:
+            showThreshold(dialog, setting.control, values[i]);
+            break;
+        case calcTypeSetting:
+            showCalcType(dialog, values[i]);
+            break;
+        case colourSetting:
+            break;  // the working colours have no control
         }
     }
 }
@@ -200,6 +199,7 @@ void readControls(HWND dialog, uint32_t values[settingCount])
     }
 }
 
+// The item sees booleans as 0 or 1 and the numbers as signed.
 void handOver(StatusSnapshot* snapshot, const uint32_t values[settingCount])
 {
     for (int i = 0; i < settingCount; ++i) {
