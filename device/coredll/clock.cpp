@@ -65,6 +65,7 @@ DWORD WINAPI runThread(void* startRecord)
     lockDevice();
     if (Thread* self = findThread(GetCurrentThreadId()))
         self->ended = true;
+    ++device.counts.threadExits[code];
     SetEvent(activity);
     unlockDevice();
     return code;
@@ -175,6 +176,25 @@ int deviceBusyThreads()
 HANDLE deviceActivityEvent()
 {
     return activity;
+}
+
+int deviceRunningThreads()
+{
+    lockDevice();
+    int running = 0;
+    for (const Thread& thread : threads)
+        running += !thread.ended;
+    unlockDevice();
+    return running;
+}
+
+int deviceThreadsEndedWith(DWORD exitCode)
+{
+    lockDevice();
+    auto found = device.counts.threadExits.find(exitCode);
+    int ended = found == device.counts.threadExits.end() ? 0 : found->second;
+    unlockDevice();
+    return ended;
 }
 
 HANDLE WINAPI ceCreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stack, LPTHREAD_START_ROUTINE routine,

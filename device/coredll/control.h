@@ -23,6 +23,17 @@ void deviceLetTimePass(uint32_t milliseconds, void (*settle)());
 int deviceBusyThreads();
 // Signalled whenever a started thread begins to wait or ends, so a waiter need not poll.
 HANDLE deviceActivityEvent();
+// Threads started through CreateThread that have not ended.
+int deviceRunningThreads();
+// Threads that ended with the given exit code since the last deviceResetCounts.
+int deviceThreadsEndedWith(DWORD exitCode);
+
+// Holds the next call of the named platform function (any call that can be made to fail) until
+// deviceReleaseHeldCall, so that a test can act while the caller is inside it.
+BOOL deviceHoldCall(const WCHAR* call);
+// Waits in real time, at most boundMilliseconds, until the held call has been reached.
+BOOL deviceWaitForHeldCall(DWORD boundMilliseconds);
+void deviceReleaseHeldCall();
 
 struct DevicePower {
     BYTE acLine;          // 0 offline, 1 online

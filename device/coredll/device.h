@@ -21,6 +21,7 @@ struct Counts {
     std::vector<HGDIOBJ> gdiAlive;
     int gdiCreated;
     std::vector<HANDLE> handlesAlive;
+    std::map<DWORD, int> threadExits;
 };
 
 struct Device {

@@ -17,14 +17,59 @@ struct Fault {
 
 std::vector<Fault> faults;
 
+std::wstring heldCall;
+HANDLE heldReached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+HANDLE heldReleased = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+bool isFaultable(const WCHAR* call)
+{
+    for (const wchar_t* name : faultableCalls)
+        if (wcscmp(name, call) == 0)
+            return true;
+    return false;
+}
+
+// A held call waits in real time: the test that holds it releases it.
+void waitIfHeld(const wchar_t* call)
+{
+    lockDevice();
+    bool held = heldCall == call;
+    if (held)
+        heldCall.clear();
+    unlockDevice();
+    if (held) {
+        SetEvent(heldReached);
+        WaitForSingleObject(heldReleased, INFINITE);
+    }
+}
+
 }  // namespace
+
+BOOL deviceHoldCall(const WCHAR* call)
+{
+    if (!isFaultable(call))
+        return FALSE;
+    lockDevice();
+    heldCall = call;
+    ResetEvent(heldReached);
+    ResetEvent(heldReleased);
+    unlockDevice();
+    return TRUE;
+}
+
+BOOL deviceWaitForHeldCall(DWORD boundMilliseconds)
+{
+    return WaitForSingleObject(heldReached, boundMilliseconds) == WAIT_OBJECT_0;
+}
+
+void deviceReleaseHeldCall()
+{
+    SetEvent(heldReleased);
+}
 
 BOOL deviceSetFault(const WCHAR* call, const WCHAR* card, int mode)
 {
-    bool known = false;
-    for (const wchar_t* name : faultableCalls)
-        known = known || wcscmp(name, call) == 0;
-    if (!known || mode < faultOff || mode > faultAlways)
+    if (!isFaultable(call) || mode < faultOff || mode > faultAlways)
         return FALSE;
     std::wstring cardName = card ? card : L"";
     lockDevice();
@@ -42,6 +87,7 @@ BOOL deviceSetFault(const WCHAR* call, const WCHAR* card, int mode)
 
 bool callFails(const wchar_t* call, const wchar_t* card)
 {
+    waitIfHeld(call);
     lockDevice();
     bool fails = false;
     for (auto it = faults.begin(); it != faults.end(); ++it) {
@@ -60,5 +106,7 @@ void resetFaults()
 {
     lockDevice();
     faults.clear();
+    heldCall.clear();
     unlockDevice();
+    SetEvent(heldReleased);
 }

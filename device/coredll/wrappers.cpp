@@ -95,6 +95,7 @@ void deviceResetCounts()
     device.counts.invalidated.clear();
     device.counts.invalidatedWhole.clear();
     device.counts.gdiCreated = 0;
+    device.counts.threadExits.clear();
     unlockDevice();
 }
 

@@ -6,6 +6,9 @@
 
 namespace {
 
+const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
+const WCHAR parentClass[] = L"SpineTestToday";
+
 struct Item {
     HMODULE module;
     HWND parent;
@@ -13,53 +16,217 @@ struct Item {
     TODAYLISTITEM record;
 };
 
-HWND makeParent()
+int dialogsShown;
+
+LRESULT CALLBACK countDialogs(int code, WPARAM wParam, LPARAM lParam)
 {
-    WNDCLASSW parentClass = {};
-    parentClass.lpfnWndProc = DefWindowProcW;
-    parentClass.hInstance = GetModuleHandleW(nullptr);
-    parentClass.lpszClassName = L"SpineTestToday";
-    RegisterClassW(&parentClass);
-    return CreateWindowExW(0, L"SpineTestToday", L"Today", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    if (code == HCBT_ACTIVATE)
+        ++dialogsShown;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-Item loadItem()
+DWORD WINAPI releaseWhenDue(void* timer)
 {
-    Item item = {};
-    item.module = LoadLibraryW(L"Kelvandrix.dll");
-    item.parent = makeParent();
-    item.record.fEnabled = TRUE;
-    item.record.hinstDLL = item.module;
-    auto initialize = reinterpret_cast<InitializeCustomItemFn>(GetProcAddress(item.module, MAKEINTRESOURCEA(240)));
-    item.window = initialize(&item.record, item.parent);
-    return item;
+    WaitForSingleObject(timer, INFINITE);
+    deviceReleaseHeldCall();
+    return 0;
 }
 
-LRESULT query(Item& item)
+class Spine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        deviceReset();
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
+        HKEY key;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, itemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        RegCloseKey(key);
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = parentClass;
+        RegisterClassW(&windowClass);
+        other = CreateWindowExW(0, parentClass, L"Other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        handlesBefore = deviceHandlesAlive();
+    }
+
+    void TearDown() override
+    {
+        DestroyWindow(other);
+        UnregisterClassW(parentClass, GetModuleHandleW(nullptr));
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
+    }
+
+    Item load()
+    {
+        Item item = {};
+        item.module = LoadLibraryW(L"Kelvandrix.dll");
+        item.parent = CreateWindowExW(0, parentClass, L"Today", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr,
+                                      nullptr, nullptr, nullptr);
+        deviceSetForeground(item.parent);
+        item.record.fEnabled = TRUE;
+        item.record.hinstDLL = item.module;
+        auto initialize = reinterpret_cast<InitializeCustomItemFn>(
+            reinterpret_cast<void*>(GetProcAddress(item.module, MAKEINTRESOURCEA(240))));
+        item.window = initialize(&item.record, item.parent);
+        return item;
+    }
+
+    LRESULT query(Item& item)
+    {
+        LRESULT answer = SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+        EXPECT_TRUE(settleDevice());
+        return answer;
+    }
+
+    void unload(Item& item)
+    {
+        EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
+        DestroyWindow(item.window);
+        DestroyWindow(item.parent);
+        FreeLibrary(item.module);
+    }
+
+    HWND other;
+    int handlesBefore;
+};
+
+TEST_F(Spine, FirstQueryAnswersTheFirstRunHeight)
 {
-    LRESULT answer = SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+    Item item = load();
+    ASSERT_NE(item.window, nullptr);
+    EXPECT_EQ(query(item), 1);
+    EXPECT_EQ(item.record.cyp, 42u);  // battery, memory and up-time rows
+    unload(item);
+}
+
+TEST_F(Spine, DisabledRecordGetsNoWindow)
+{
+    HMODULE module = LoadLibraryW(L"Kelvandrix.dll");
+    TODAYLISTITEM record = {};
+    record.hinstDLL = module;
+    auto initialize = reinterpret_cast<InitializeCustomItemFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(240))));
+    EXPECT_EQ(initialize(&record, other), nullptr);
+    FreeLibrary(module);
+}
+
+TEST_F(Spine, PaintAndStylusDoNothingBeforeTheFirstAnswer)
+{
+    Item item = load();
+    HHOOK hook = SetWindowsHookExW(WH_CBT, countDialogs, nullptr, GetCurrentThreadId());
+    dialogsShown = 0;
+    SetWindowPos(item.window, nullptr, 0, 0, 240, 42, SWP_NOZORDER);
+    InvalidateRect(item.window, nullptr, TRUE);
+    UpdateWindow(item.window);
+    EXPECT_EQ(deviceGdiObjectsCreated(), 0);
+    EXPECT_FALSE(GetUpdateRect(item.window, nullptr, FALSE)) << "a gated paint still validates the window";
+    // The item icon's place: a tap there opens the options dialog once the gate is open.
+    SendMessageW(item.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(item.window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_EQ(deviceRunningThreads(), 0);
+    UnhookWindowsHookEx(hook);
+    unload(item);
+}
+
+TEST_F(Spine, TeardownBeforeTheFirstAnswerDoesNothing)
+{
+    Item item = load();
+    EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
+    EXPECT_EQ(deviceRunningThreads(), 0);
+    EXPECT_EQ(query(item), 1) << "the item still works after an early teardown";
+    EXPECT_EQ(item.record.cyp, 42u);
+    unload(item);
+}
+
+TEST_F(Spine, SecondLoadReplacesTheClassOfTheFirst)
+{
+    Item first = load();
+    SendMessageW(first.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);  // before an answer: the class stays
+    DestroyWindow(first.window);
+    DestroyWindow(first.parent);
+    FreeLibrary(first.module);
+
+    Item second = load();
+    ASSERT_NE(second.window, nullptr);
+    WNDCLASSW registered = {};
+    ASSERT_TRUE(GetClassInfoW(second.module, L"Kelvandrix", &registered));
+    MEMORY_BASIC_INFORMATION region;
+    VirtualQuery(reinterpret_cast<void*>(registered.lpfnWndProc), &region, sizeof region);
+    EXPECT_EQ(region.AllocationBase, static_cast<void*>(second.module));
+    EXPECT_EQ(query(second), 1);
+    unload(second);
+}
+
+TEST_F(Spine, LaterQueryPostsOneRequestUnlessAPassRuns)
+{
+    Item item = load();
+    query(item);
+    deviceResetCounts();
+    EXPECT_EQ(query(item), 0);
+    EXPECT_EQ(deviceRegistryWrites(L"Current Ticks"), 1) << "one request, one pass";
+
+    ASSERT_TRUE(deviceHoldCall(L"GetSystemPowerStatusEx2"));
+    SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+    ASSERT_TRUE(deviceWaitForHeldCall(30000));
+    EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0), 0);
+    deviceReleaseHeldCall();
     EXPECT_TRUE(settleDevice());
-    return answer;
+    EXPECT_EQ(deviceRegistryWrites(L"Current Ticks"), 2) << "the query during the running pass posted nothing";
+    unload(item);
 }
 
-void unload(Item& item)
+TEST_F(Spine, PollThreadPassesOnlyWhileAnotherWindowIsInFront)
 {
-    SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+    Item item = load();
+    query(item);
+    deviceResetCounts();
+    deviceLetTimePass(60000, [] { settleDevice(); });
+    EXPECT_EQ(deviceRegistryWrites(L"Current Ticks"), 0);
+    deviceSetForeground(other);
+    deviceLetTimePass(60000, [] { settleDevice(); });
+    EXPECT_EQ(deviceRegistryWrites(L"Current Ticks"), 12);
+    unload(item);
+}
+
+TEST_F(Spine, TeardownEndsBothThreadsAndReleasesTheirHandles)
+{
+    Item item = load();
+    query(item);
+    EXPECT_EQ(deviceRunningThreads(), 2);
+    deviceResetCounts();
+    unload(item);
+    EXPECT_EQ(deviceRunningThreads(), 0);
+    EXPECT_EQ(deviceThreadsEndedWith(1), 2);
+    EXPECT_EQ(deviceHandlesAlive(), handlesBefore);
+}
+
+TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)
+{
+    Item item = load();
+    query(item);
+    ASSERT_TRUE(deviceHoldCall(L"GetSystemPowerStatusEx2"));
+    SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+    ASSERT_TRUE(deviceWaitForHeldCall(30000));
+    // A second request stays queued behind the running pass; teardown must not free what it would use.
+    SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+    PostMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+    HANDLE timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    LARGE_INTEGER soon;
+    soon.QuadPart = -2000000;  // 200 ms of real time, then the held call goes on
+    SetWaitableTimer(timer, &soon, 0, nullptr, nullptr, FALSE);
+    HANDLE releaser = CreateThread(nullptr, 0, releaseWhenDue, timer, 0, nullptr);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    EXPECT_EQ(deviceRunningThreads(), 0);
+    WaitForSingleObject(releaser, INFINITE);
+    CloseHandle(releaser);
+    CloseHandle(timer);
     DestroyWindow(item.window);
     DestroyWindow(item.parent);
     FreeLibrary(item.module);
-    UnregisterClassW(L"SpineTestToday", GetModuleHandleW(nullptr));
-}
-
-TEST(Spine, FirstQueryAnswersTheHeight)
-{
-    deviceReset();
-    Item item = loadItem();
-    ASSERT_NE(item.window, nullptr);
-    EXPECT_EQ(query(item), 1);
-    EXPECT_EQ(item.record.cyp, 19u);
-    unload(item);
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// The Today-screen host: its windows, the loaded item, and what the script commands share.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "../../item/platform/today.h"
+
+struct Host {
+    HWND todayWindow;     // the Today screen; the item is its child
+    HWND otherWindow;     // stands for another program in front
+    bool todayInFront;
+    HMODULE plugin;
+    HWND itemWindow;
+    TODAYLISTITEM record;
+    std::wstring pluginPath;   // the built plug-in, loaded unless the registration names another
+    std::wstring hostFolder;   // where today.exe and the built DLLs live
+    std::wstring callerFolder; // where the script was started, for relative file names
+    bool settingsOnly;         // load the plug-in for its settings only, without calling ordinal 240
+    bool reloadRequested;      // the installer's reload signal reached the Today screen
+};
+
+extern Host host;
+
+// One event a line on standard output.
+void printEvent(const std::wstring& line);
+// Quotes a text as the event log writes it: "...", with \n, \" and \\ escaped.
+std::wstring quoted(const std::wstring& text);
+// A file name from a script: Unix paths go through Wine's Z: drive, relative ones start at the caller's folder.
+std::wstring hostPath(const std::wstring& name);
+
+void createTodayWindows();
+// Loads the plug-in that the registration names (or the built one) and asks it for its window.
+bool loadItem();
+// Tears the item down as the Today screen does: clear cache, destroy its window, free the library.
+void unloadItem();
+// One refresh query; prints the height when the item wrote one, then waits for what it caused.
+void queryItem();
+// Waits until the item's threads rest and its repaints are done; a bound that passes fails the run.
+void settle();

@@ -1,0 +1,134 @@
+// The Today screen: its window, the watermark and text colour it gives the item, and the item's life cycle.
+#include "host.h"
+#include <cstdlib>
+#include "control.h"
+#include "registration.h"
+#include "settle.h"
+
+Host host;
+
+namespace {
+
+const WCHAR todayClass[] = L"KelvandrixToday";
+const int todayWidth = 240;
+
+// Light blue at the left to white at the right: no pure green, yellow or red, and not the item's light grey.
+void paintWatermark(HDC dc, const RECT& rect, int offsetX)
+{
+    for (int x = rect.left; x < rect.right; ++x) {
+        int shade = (x + offsetX) * 64 / todayWidth;
+        RECT column = {x, rect.top, x + 1, rect.bottom};
+        HBRUSH brush = CreateSolidBrush(RGB(184 + shade, 212 + shade * 43 / 64, 240 + shade * 15 / 64));
+        FillRect(dc, &column, brush);
+        DeleteObject(brush);
+    }
+}
+
+LRESULT CALLBACK todayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case TODAYM_GETCOLOR:
+        return wParam == TODAYCOLOR_TEXT ? RGB(0, 0, 0) : 0;
+    case TODAYM_DRAWWATERMARK: {
+        auto* watermark = reinterpret_cast<TODAYDRAWWATERMARKINFO*>(lParam);
+        POINT origin = {0, 0};
+        MapWindowPoints(watermark->hwnd, window, &origin, 1);
+        paintWatermark(watermark->hdc, watermark->rc, origin.x);
+        return 1;
+    }
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(window, &client);
+        paintWatermark(reinterpret_cast<HDC>(wParam), client, 0);
+        return 1;
+    }
+    case WM_WININICHANGE:
+        if (wParam == 0xF2) {
+            printEvent(L"reload signal");
+            host.reloadRequested = true;
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void resizeItem(int height)
+{
+    SetWindowPos(host.todayWindow, nullptr, 0, 0, todayWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(host.itemWindow, nullptr, 0, 0, todayWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+void createTodayWindows()
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = todayWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = todayClass;
+    RegisterClassW(&windowClass);
+    host.todayWindow = CreateWindowExW(0, todayClass, L"Today", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                       todayWidth, 19, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    host.otherWindow = CreateWindowExW(0, todayClass, L"Other program", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+    host.todayInFront = true;
+    deviceSetForeground(host.todayWindow);
+    deviceSetShellWindow(host.todayWindow);
+}
+
+bool loadItem()
+{
+    std::wstring path = registeredPluginPath();
+    host.plugin = LoadLibraryW((path.empty() ? host.pluginPath : path).c_str());
+    if (!host.plugin)
+        return false;
+    host.itemWindow = nullptr;
+    if (host.settingsOnly)
+        return true;
+    auto initialize = reinterpret_cast<InitializeCustomItemFn>(
+        reinterpret_cast<void*>(GetProcAddress(host.plugin, MAKEINTRESOURCEA(240))));
+    if (!initialize)
+        return false;
+    host.record = TODAYLISTITEM();
+    lstrcpynW(host.record.szName, L"Kelvandrix", MAX_PATH);
+    host.record.tlit = tlitCustom;
+    host.record.fEnabled = TRUE;
+    host.record.fOptions = TRUE;
+    host.record.hinstDLL = host.plugin;
+    host.itemWindow = initialize(&host.record, host.todayWindow);
+    host.record.hwndCustom = host.itemWindow;
+    return host.itemWindow != nullptr;
+}
+
+void unloadItem()
+{
+    if (host.itemWindow) {
+        SendMessageW(host.itemWindow, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+        DestroyWindow(host.itemWindow);
+        host.itemWindow = nullptr;
+    }
+    if (host.plugin) {
+        FreeLibrary(host.plugin);
+        host.plugin = nullptr;
+    }
+    settle();
+}
+
+void queryItem()
+{
+    if (!host.itemWindow)
+        return;
+    if (SendMessageW(host.itemWindow, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&host.record), 0)) {
+        printEvent(L"height " + std::to_wstring(host.record.cyp));
+        resizeItem(int(host.record.cyp));
+    }
+    settle();
+}
+
+void settle()
+{
+    if (!settleDevice()) {
+        printEvent(L"the item's threads did not come to rest");
+        ExitProcess(3);
+    }
+}

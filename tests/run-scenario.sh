@@ -1,0 +1,24 @@
+#!/bin/sh
+# run-scenario.sh BUILD SCRIPT: runs a scenario on the Today-screen host and compares its events with
+# SCRIPT's .expected file and its exit status with the one the script declares. The built plug-in's folder prints as <bin>, so the expectation holds on any machine.
+set -u
+build=$(cd "$1" && pwd)
+script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+expected=${script%.today}.expected
+name=$(basename "$script" .today)
+work="$build/scenarios/$name"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+bin="Z:$(echo "$build/bin" | sed 's|/|\\\\\\\\|g')"
+BUILD="$build" "$(dirname "$0")/../tools/today" "$script" > actual.raw 2>&1
+status=$?
+sed "s|$bin|<bin>|g" actual.raw > actual
+if ! diff -u "$expected" actual; then
+    echo "scenario $name: events differ from $expected (exit status $status)"
+    exit 1
+fi
+# A script that is meant to stop declares its exit status in a line "# exit N".
+want=$(sed -n 's/^# exit \([0-9][0-9]*\)$/\1/p' "$script" | head -n 1)
+[ "$status" -eq "${want:-0}" ] || { echo "scenario $name: exit status $status, not ${want:-0}"; exit 1; }
+exit 0
