@@ -149,13 +149,13 @@ void insertTabs(HWND dialog)
 // Reads the twenty values; a value that cannot be read shows its default.
 void loadSettings(uint32_t values[settingCount])
 {
-    ItemKey key = openItemKey();
+    DialogKey key = openDialogKey();
     for (int i = 0; i < settingCount; ++i) {
         values[i] = readValue(key, settings[i].name, settings[i].missing);
         if (settings[i].working)
             *settings[i].working = values[i];
     }
-    closeItemKey(key);
+    closeDialogKey(key);
 }
 
 void fillControls(HWND dialog, const uint32_t values[settingCount])
@@ -231,10 +231,10 @@ void onConfirm(HWND dialog)
     uint32_t values[settingCount];
     readControls(dialog, values);
     bool held = holdItem();
-    ItemKey key = openItemKey();
+    DialogKey key = openDialogKey();
     for (int i = 0; i < settingCount; ++i)
         writeValue(key, settings[i].name, REG_DWORD, &values[i], sizeof values[i]);
-    closeItemKey(key);
+    closeDialogKey(key);
     if (held && liveSnapshot) {
         EnterCriticalSection(&snapshotLock);
         handOver(liveSnapshot, values);

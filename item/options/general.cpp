@@ -64,12 +64,12 @@ void clearData(HWND dialog)
     const uint32_t noCount = 0;
     const double noSum = 0.0;
     bool held = holdItem();
-    ItemKey key = openItemKey();
+    DialogKey key = openDialogKey();
     writeValue(key, L"Bat TPP Total nbData", REG_DWORD, &noCount, sizeof noCount);
     writeValue(key, L"Bat TPP Charge nbData", REG_DWORD, &noCount, sizeof noCount);
     writeValue(key, L"Bat TPP Total Sum", REG_BINARY, &noSum, sizeof noSum);
     writeValue(key, L"Bat TPP Charge Sum", REG_BINARY, &noSum, sizeof noSum);
-    closeItemKey(key);
+    closeDialogKey(key);
     if (held && liveSnapshot) {
         EnterCriticalSection(&snapshotLock);
         liveSnapshot->tppChargeCount = 0;

@@ -4,17 +4,18 @@
 #include "../host/state.h"
 
 // The item's locks exist only while itemAlive is set; the dialog shown without the item runs without them.
-ItemKey openItemKey()
+DialogKey openDialogKey()
 {
-    ItemKey key = {};
+    DialogKey key = {};
     key.locked = itemAlive;
     if (key.locked)
         EnterCriticalSection(&registryLock);
-    key.opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, itemKeyPath, 0, 0, &key.handle) == ERROR_SUCCESS;
+    key.handle = openItemKey();
+    key.opened = key.handle != nullptr;
     return key;
 }
 
-uint32_t readValue(const ItemKey& key, const WCHAR* name, uint32_t missing)
+uint32_t readValue(const DialogKey& key, const WCHAR* name, uint32_t missing)
 {
     DWORD value = 0;
     DWORD size = sizeof value;
@@ -24,13 +25,13 @@ uint32_t readValue(const ItemKey& key, const WCHAR* name, uint32_t missing)
     return value;
 }
 
-void writeValue(const ItemKey& key, const WCHAR* name, DWORD type, const void* data, DWORD size)
+void writeValue(const DialogKey& key, const WCHAR* name, DWORD type, const void* data, DWORD size)
 {
     if (key.opened)
         RegSetValueExW(key.handle, name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
-void closeItemKey(const ItemKey& key)
+void closeDialogKey(const DialogKey& key)
 {
     if (key.opened)
         RegCloseKey(key.handle);

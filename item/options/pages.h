@@ -44,15 +44,15 @@ void setChecked(HWND dialog, int control, uint32_t value);
 uint32_t isChecked(HWND dialog, int control);
 
 // One open-to-close sequence on the item's key (never created here), inside registryLock while the item exists.
-struct ItemKey {
+struct DialogKey {
     HKEY handle;
     bool opened;
     bool locked;
 };
-ItemKey openItemKey();
-uint32_t readValue(const ItemKey& key, const WCHAR* name, uint32_t missing);
-void writeValue(const ItemKey& key, const WCHAR* name, DWORD type, const void* data, DWORD size);
-void closeItemKey(const ItemKey& key);
+DialogKey openDialogKey();
+uint32_t readValue(const DialogKey& key, const WCHAR* name, uint32_t missing);
+void writeValue(const DialogKey& key, const WCHAR* name, DWORD type, const void* data, DWORD size);
+void closeDialogKey(const DialogKey& key);
 
 // Holds off collection passes while the dialog writes into the item: a pass publishes the whole copy it took
 // at its start, which would put back what the dialog changed. Without the item there is nothing to hold.
