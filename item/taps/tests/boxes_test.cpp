@@ -120,8 +120,9 @@ TEST(RemainingBox, NamesTheBasisAndTheNextOne)
     for (const auto& c : cases) {
         s.timeCalcType = c.calcType;
         std::wstring text = boxText(formatRemainingBox, s);
-        std::wstring basis = text.substr(0, text.find(L"\n\n"));
-        EXPECT_EQ(basis, std::wstring(L"Estimated time remaining\nis based on:\n") + c.current)
+        const std::wstring opening = L"Estimated time remaining\nis based on:\n";
+        ASSERT_EQ(text.compare(0, opening.size(), opening), 0) << "calc type " << c.calcType;
+        EXPECT_EQ(text.substr(opening.size(), text.find(L'\n', opening.size()) - opening.size()), c.current)
             << "calc type " << c.calcType;
         EXPECT_EQ(text.substr(text.rfind(L'\n') + 1), std::wstring(c.next) + L"?") << "calc type " << c.calcType;
     }

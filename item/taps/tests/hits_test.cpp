@@ -58,8 +58,9 @@ TEST(HitTest, EachPointFindsTheFirstTargetInTestOrder)
     for (const PointCase& c : cases) {
         Hit hit = hitTest(s, {c.x, c.y});
         EXPECT_EQ(hit.target, c.target) << "point " << c.x << "," << c.y;
-        if (c.target == cardTarget)
+        if (c.target == cardTarget) {
             EXPECT_EQ(hit.card, c.card) << "point " << c.x << "," << c.y;
+        }
     }
 }
 
