@@ -1,3 +1,178 @@
-// Placeholder until battery sampling is built.
+// Battery sampling, the seconds-per-percent statistics and the remaining-time estimate.
 #include "battery.h"
-void sampleBattery(StatusSnapshot*, uint32_t) {}
+#include "store.h"
+#include "tracking.h"
+#include "uptime.h"
+#include "../platform/device.h"
+#include "../render/gauge.h"
+
+namespace {
+
+const BYTE unknownLevel = 255;
+const BYTE highFlag = 1;
+const BYTE lowFlag = 2;
+const uint32_t fastestDrainSecs = 20;  // seconds per percent; faster drops are not real drain
+const int32_t fullCharge = 99;
+
+// Without a reading the battery flag gives a rough level: high, low, or anything else.
+int32_t levelOf(BYTE percent, BYTE flag)
+{
+    if (percent != unknownLevel)
+        return percent;
+    if (flag == highFlag)
+        return 100;
+    if (flag == lowFlag)
+        return 50;
+    return 25;
+}
+
+// Seconds of the running measurement interval; unsigned, so a tick-count wrap inside one boot is harmless.
+uint32_t elapsedSeconds(const StatusSnapshot& snapshot, uint32_t now)
+{
+    return snapshot.measurePriorSecs + (now - snapshot.measureStartTicks) / 1000;
+}
+
+void sampleLevels(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& power)
+{
+    int32_t main = levelOf(power.BatteryLifePercent, power.BatteryFlag);
+    snapshot->mainColor = batteryColor(*snapshot, main);
+    setIfChanged(snapshot->mainPercent, main, snapshot->mainChanged);
+    if (snapshot->showVoltage)
+        setDoubleIfChanged(snapshot->batteryVolts, double(power.BatteryVoltage) * 0.001, 2, snapshot->voltageChanged);
+    if (snapshot->showBackupBattery) {
+        int32_t backup = levelOf(power.BackupBatteryLifePercent, power.BackupBatteryFlag);
+        snapshot->backupColor = batteryColor(*snapshot, backup);
+        setIfChanged(snapshot->backupPercent, backup, snapshot->backupChanged);
+    }
+}
+
+void resetSinceRecharge(StatusSnapshot* snapshot, uint32_t now)
+{
+    snapshot->rechargePriorSecs = 0;
+    snapshot->rechargeStartTicks = now;
+    saveValues({fieldValue(*snapshot, L"Battery Initial Ticks"), fieldValue(*snapshot, L"Battery prior seconds")});
+}
+
+// A level drop ends the running interval: it starts, counts into or discards the measurement, then a new
+// interval begins. All its values are saved while the key stays open.
+void countDrop(StatusSnapshot* snapshot, uint32_t now)
+{
+    RegistryValue saves[8];
+    int count = 0;
+    int32_t drop = snapshot->lastPercent - snapshot->mainPercent;
+    if (drop < snapshot->minLevelStep) {
+        snapshot->minLevelStep = drop;
+        saves[count++] = fieldValue(*snapshot, L"Minimum Bat Lvl Increment");
+    }
+    if (snapshot->measureValid) {
+        uint32_t secs = elapsedSeconds(*snapshot, now);
+        bool tooFast = snapshot->ignoreUnrealDrain && secs / uint32_t(drop) < fastestDrainSecs;
+        if (tooFast || drop > snapshot->minLevelStep) {
+            snapshot->measureValid = 0;
+            saves[count++] = fieldValue(*snapshot, L"Bat Valid Meas");
+        } else {
+            snapshot->tppTotalSum += secs;
+            snapshot->tppChargeSum += secs;
+            snapshot->tppTotalCount += drop;
+            snapshot->tppChargeCount += drop;
+            snapshot->tppLastMeasSecs = uint32_t(double(secs) / double(drop));
+            for (const WCHAR* name : {L"Bat TPP Total nbData", L"Bat TPP Charge nbData", L"Bat TPP Last Meas Secs",
+                                      L"Bat TPP Total Sum", L"Bat TPP Charge Sum"})
+                saves[count++] = fieldValue(*snapshot, name);
+        }
+    } else {
+        snapshot->measureValid = 1;
+        saves[count++] = fieldValue(*snapshot, L"Bat Valid Meas");
+    }
+    snapshot->measurePriorSecs = 0;
+    snapshot->measureStartTicks = now;
+    saves[count++] = fieldValue(*snapshot, L"BatEstRemainTime Ticks");
+    saves[count++] = fieldValue(*snapshot, L"BatEstRemainTime Prior Secs");
+    saveValues(&saves[0], count);
+}
+
+void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& power, uint32_t now)
+{
+    if (snapshot->showBatteryInfo)
+        sampleLevels(snapshot, power);
+
+    bool online = power.ACLineStatus == AC_LINE_ONLINE_STATUS;
+    setByteIfChanged(snapshot->onExternalPower, online, snapshot->mainChanged);
+    if (online)
+        resetSinceRecharge(snapshot, now);
+
+    bool rise = snapshot->mainPercent > snapshot->lastPercent;
+    bool fullChargeReset = snapshot->resetOnFullCharge && rise && snapshot->mainPercent >= fullCharge;
+    if (fullChargeReset)
+        resetSinceRecharge(snapshot, now);
+
+    if ((rise || snapshot->onExternalPower) && snapshot->measureValid) {
+        snapshot->measureValid = 0;
+        snapshot->measurePriorSecs = 0;
+        snapshot->measureStartTicks = now;
+        saveValues({fieldValue(*snapshot, L"BatEstRemainTime Ticks"),
+                    fieldValue(*snapshot, L"BatEstRemainTime Prior Secs"), fieldValue(*snapshot, L"Bat Valid Meas")});
+    }
+
+    if (snapshot->mainPercent < snapshot->lastPercent)
+        countDrop(snapshot, now);
+
+    if (snapshot->onExternalPower || fullChargeReset) {
+        snapshot->tppChargeSum = 0.0;
+        snapshot->tppChargeCount = 0;
+        saveValues({fieldValue(*snapshot, L"Bat TPP Charge nbData"), fieldValue(*snapshot, L"Bat TPP Charge Sum")});
+    }
+
+    if (snapshot->mainPercent != snapshot->lastPercent) {
+        snapshot->lastPercent = snapshot->mainPercent;
+        saveValues({fieldValue(*snapshot, L"Current Battery Percent")});
+    }
+}
+
+double secondsPerPercent(const StatusSnapshot& snapshot)
+{
+    double totalAverage = snapshot.tppTotalSum / snapshot.tppTotalCount;
+    switch (snapshot.timeCalcType) {
+    case 0:
+        return snapshot.tppLastMeasSecs;
+    case 1:
+        return snapshot.tppChargeCount ? snapshot.tppChargeSum / snapshot.tppChargeCount : totalAverage;
+    default:
+        return totalAverage;
+    }
+}
+
+// Whole seconds toward zero; a time already run out is 0, and nothing beyond the unsigned range.
+uint32_t wholeSeconds(double seconds)
+{
+    if (!(seconds > 0.0))
+        return 0;
+    if (seconds >= 4294967295.0)
+        return 4294967295u;
+    return uint32_t(seconds);
+}
+
+void estimateRemaining(StatusSnapshot* snapshot, uint32_t now)
+{
+    uint32_t seconds = 0;
+    if (snapshot->tppTotalCount != 0) {
+        double left = snapshot->mainPercent * secondsPerPercent(*snapshot);
+        if (!snapshot->onExternalPower)
+            left -= elapsedSeconds(*snapshot, now);
+        seconds = wholeSeconds(left);
+    }
+    int32_t hours, minutes;
+    splitSeconds(seconds, hours, minutes);
+    setIfChanged(snapshot->remainingHours, hours, snapshot->remainingChanged);
+    setIfChanged(snapshot->remainingMinutes, minutes, snapshot->remainingChanged);
+}
+
+}  // namespace
+
+void sampleBattery(StatusSnapshot* snapshot, uint32_t now)
+{
+    SYSTEM_POWER_STATUS_EX2 power = {};
+    if (GetSystemPowerStatusEx2(&power, sizeof power, TRUE))
+        keepStatistics(snapshot, power, now);
+    estimateRemaining(snapshot, now);
+}

@@ -18,9 +18,11 @@ const WCHAR className[] = L"Kelvandrix";
 // Rows of the last height answer: a later query answers again when the cards change the count.
 int answeredRows;
 
+// Closed before the first answer, while new settings wait for theirs, and once the item is torn down
+// (the window outlives the teardown until the Today screen destroys it).
 bool gateClosed()
 {
-    return firstQueryPending || settingsChanged;
+    return firstQueryPending || settingsChanged || !itemAlive;
 }
 
 int liveRowCount()
@@ -33,6 +35,8 @@ int liveRowCount()
 
 LRESULT onRefreshQuery(HWND window, TODAYLISTITEM* item)
 {
+    if (!itemAlive)
+        return 0;
     if (!gateClosed()) {
         if (!passRunning)
             requestPass(window);
@@ -63,7 +67,7 @@ LRESULT onRefreshQuery(HWND window, TODAYLISTITEM* item)
 
 LRESULT onClearCache()
 {
-    if (firstQueryPending)
+    if (firstQueryPending || !itemAlive || teardownPending)
         return 0;
     SetEvent(stopEvent);
     if (releaseHolding)

@@ -202,6 +202,25 @@ TEST_F(Spine, TeardownEndsBothThreadsAndReleasesTheirHandles)
     EXPECT_EQ(deviceHandlesAlive(), handlesBefore);
 }
 
+TEST_F(Spine, MessagesBetweenTeardownAndDestructionDoNothing)
+{
+    Item item = load();
+    query(item);
+    ASSERT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
+    int created = deviceGdiObjectsCreated();
+    InvalidateRect(item.window, nullptr, TRUE);
+    UpdateWindow(item.window);
+    SendMessageW(item.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 20));
+    SendMessageW(item.window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(110, 20));
+    SendMessageW(item.window, WM_LBUTTONUP, 0, MAKELPARAM(110, 20));
+    EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0), 0);
+    EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
+    EXPECT_EQ(deviceGdiObjectsCreated(), created) << "a paint after teardown drew from freed state";
+    DestroyWindow(item.window);
+    DestroyWindow(item.parent);
+    FreeLibrary(item.module);
+}
+
 TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)
 {
     Item item = load();

@@ -1,0 +1,194 @@
+// The simulated device as the plug-in sees it: its clock, timed waits, memory, cards and failure switches.
+#include <gtest/gtest.h>
+#include "control.h"
+#include "../../../item/platform/device.h"
+
+namespace {
+
+class Device : public ::testing::Test {
+protected:
+    void SetUp() override { deviceReset(); }
+};
+
+ULONGLONG minutesOf(const SYSTEMTIME& time)
+{
+    FILETIME file;
+    SystemTimeToFileTime(&time, &file);
+    return ((ULONGLONG(file.dwHighDateTime) << 32) | file.dwLowDateTime) / 600000000ull;
+}
+
+TEST_F(Device, StartsAsDocumented)
+{
+    EXPECT_EQ(GetTickCount(), 0u);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    EXPECT_EQ(now.wYear, 2026);
+    EXPECT_EQ(now.wMonth, 1);
+    EXPECT_EQ(now.wDay, 1);
+    EXPECT_EQ(now.wHour, 9);
+    EXPECT_EQ(now.wMinute, 0);
+    SYSTEM_POWER_STATUS_EX2 power;
+    ASSERT_EQ(GetSystemPowerStatusEx2(&power, sizeof power, TRUE), sizeof power);
+    EXPECT_EQ(power.ACLineStatus, 0);
+    EXPECT_EQ(power.BatteryLifePercent, 100);
+    EXPECT_EQ(power.BackupBatteryLifePercent, 100);
+    EXPECT_EQ(power.BatteryVoltage, 4000u);
+    MEMORYSTATUS memory = {};
+    memory.dwLength = sizeof memory;
+    GlobalMemoryStatus(&memory);
+    STORE_INFORMATION store;
+    ASSERT_TRUE(GetStoreInformation(&store));
+    EXPECT_EQ(memory.dwTotalPhys, 16u << 20);
+    EXPECT_EQ(memory.dwAvailPhys, 12u << 20);
+    EXPECT_EQ(store.dwStoreSize, 16u << 20);
+    EXPECT_EQ(store.dwFreeSize, 12u << 20);
+    WIN32_FIND_DATAW card;
+    EXPECT_EQ(FindFirstFlashCard(&card), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(Device, LocalTimeMovesWithTheTicksButNotAtASoftReset)
+{
+    SYSTEMTIME before, after;
+    GetLocalTime(&before);
+    deviceSetTicks(0xFFFFF000u);
+    EXPECT_EQ(GetTickCount(), 0xFFFFF000u);
+    GetLocalTime(&after);
+    EXPECT_EQ(minutesOf(after) - minutesOf(before), 0xFFFFF000ull / 60000);
+
+    deviceLetTimePass(8192, [] {});
+    EXPECT_EQ(GetTickCount(), 4096u) << "the tick count wraps at 2^32";
+    GetLocalTime(&before);
+    deviceSoftReset();
+    EXPECT_EQ(GetTickCount(), 0u);
+    GetLocalTime(&after);
+    EXPECT_EQ(minutesOf(after), minutesOf(before));
+}
+
+struct Wake {
+    HANDLE stop;
+    DWORD wokenAt[3];
+};
+
+DWORD WINAPI waitThreeTimes(void* parameter)
+{
+    Wake* wake = static_cast<Wake*>(parameter);
+    for (DWORD& at : wake->wokenAt) {
+        if (WaitForSingleObject(wake->stop, 5000) != WAIT_TIMEOUT)
+            return 2;
+        at = GetTickCount();
+    }
+    return 1;
+}
+
+TEST_F(Device, TimedWaitsEndExactlyAtTheirDeviceDeadline)
+{
+    Wake wake = {CreateEventW(nullptr, TRUE, FALSE, nullptr), {}};
+    HANDLE thread = CreateThread(nullptr, 0, waitThreeTimes, &wake, 0, nullptr);
+    auto rest = [] {
+        while (deviceBusyThreads() > 0)
+            WaitForSingleObject(deviceActivityEvent(), 20);
+    };
+    rest();
+    deviceLetTimePass(12000, rest);
+    EXPECT_EQ(wake.wokenAt[0], 5000u);
+    EXPECT_EQ(wake.wokenAt[1], 10000u);
+    EXPECT_EQ(GetTickCount(), 12000u);
+    deviceLetTimePass(3000, rest);
+    EXPECT_EQ(wake.wokenAt[2], 15000u);
+    WaitForSingleObject(thread, INFINITE);
+    DWORD code;
+    GetExitCodeThread(thread, &code);
+    EXPECT_EQ(code, 1u);
+    EXPECT_EQ(deviceThreadsEndedWith(1), 1);
+    CloseHandle(thread);
+    CloseHandle(wake.stop);
+}
+
+// The division calls are looked up by name, as the plug-in does.
+template <typename Function>
+Function coredllFunction(const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"coredll.dll"), name)));
+}
+
+TEST_F(Device, MemoryDivisionMovesStoragePagesAndFreeNeverGoesNegative)
+{
+    auto SetSystemMemoryDivision = coredllFunction<SetSystemMemoryDivisionFn>("SetSystemMemoryDivision");
+    auto GetSystemMemoryDivision = coredllFunction<GetSystemMemoryDivisionFn>("GetSystemMemoryDivision");
+    ASSERT_TRUE(SetSystemMemoryDivision && GetSystemMemoryDivision);
+    DeviceMemory memory = {400, 100, 4096, 500 * 4096, 0};
+    deviceSetMemory(&memory);
+    STORE_INFORMATION store;
+    ASSERT_TRUE(GetStoreInformation(&store));
+    EXPECT_EQ(store.dwStoreSize, 100u * 4096);
+    EXPECT_EQ(store.dwFreeSize, 0u);
+    EXPECT_EQ(SetSystemMemoryDivision(250), 0u);
+    DWORD storePages, ramPages, pageSize;
+    ASSERT_TRUE(GetSystemMemoryDivision(&storePages, &ramPages, &pageSize));
+    EXPECT_EQ(storePages, 250u);
+    EXPECT_EQ(ramPages, 150u);
+    EXPECT_EQ(pageSize, 4096u);
+    EXPECT_EQ(SetSystemMemoryDivision(401), 3u) << "more pages than the device has";
+    MEMORYSTATUS status = {};
+    status.dwLength = sizeof status;
+    GlobalMemoryStatus(&status);
+    EXPECT_EQ(status.dwTotalPhys, 150u * 4096);
+}
+
+TEST_F(Device, CardsEnumerateInOrderWithTheirSpace)
+{
+    deviceAddCard(L"Storage Card", 1 << 30, 1 << 28);
+    deviceAddCard(L"Network", 100, 50);
+    deviceAddCard(L"Storage Card2", 2000, 10);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFlashCard(&found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::wstring names = found.cFileName;
+    while (FindNextFlashCard(search, &found))
+        names += std::wstring(L"|") + found.cFileName;
+    EXPECT_TRUE(FindClose(search));
+    EXPECT_EQ(names, L"Storage Card|Network|Storage Card2");
+    ULARGE_INTEGER freeBytes, total;
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"Storage Card", &freeBytes, &total, nullptr));
+    EXPECT_EQ(total.QuadPart, 1ull << 30);
+    EXPECT_EQ(freeBytes.QuadPart, 1ull << 28);
+    EXPECT_TRUE(deviceRemoveCard(L"Network"));
+    EXPECT_FALSE(deviceRemoveCard(L"Network"));
+}
+
+TEST_F(Device, FailureSwitchesOnceAlwaysAndOff)
+{
+    STORE_INFORMATION store;
+    ASSERT_TRUE(deviceSetFault(L"GetStoreInformation", nullptr, faultOnce));
+    EXPECT_FALSE(GetStoreInformation(&store));
+    EXPECT_TRUE(GetStoreInformation(&store));
+    ASSERT_TRUE(deviceSetFault(L"GetStoreInformation", nullptr, faultAlways));
+    EXPECT_FALSE(GetStoreInformation(&store));
+    EXPECT_FALSE(GetStoreInformation(&store));
+    ASSERT_TRUE(deviceSetFault(L"GetStoreInformation", nullptr, faultOff));
+    EXPECT_TRUE(GetStoreInformation(&store));
+    EXPECT_FALSE(deviceSetFault(L"Sleep", nullptr, faultOnce));
+
+    deviceAddCard(L"A", 100, 10);
+    deviceAddCard(L"B", 100, 20);
+    ASSERT_TRUE(deviceSetFault(L"GetDiskFreeSpaceExW", L"B", faultAlways));
+    ULARGE_INTEGER freeBytes, total;
+    EXPECT_TRUE(GetDiskFreeSpaceExW(L"A", &freeBytes, &total, nullptr));
+    EXPECT_FALSE(GetDiskFreeSpaceExW(L"B", &freeBytes, &total, nullptr));
+}
+
+TEST_F(Device, CountsWhatIsCreatedAndWhatIsLeft)
+{
+    int handles = deviceHandlesAlive();
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    EXPECT_EQ(deviceHandlesAlive(), handles + 1);
+    EXPECT_EQ(deviceGdiObjectsAlive(), 1);
+    CloseHandle(event);
+    DeleteObject(brush);
+    EXPECT_EQ(deviceHandlesAlive(), handles);
+    EXPECT_EQ(deviceGdiObjectsAlive(), 0);
+    EXPECT_EQ(deviceGdiObjectsCreated(), 1);
+}
+
+}  // namespace

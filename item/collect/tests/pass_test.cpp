@@ -1,0 +1,207 @@
+// The collection pass over the store: the first pass's load, the registry writes of later passes, and the
+// invalidation of changed areas.
+#include <algorithm>
+#include <vector>
+#include "fixture.h"
+#include "collect/pass.h"
+#include "host/state.h"
+
+namespace {
+
+typedef uint8_t StatusSnapshot::*Flag8;
+typedef RECT StatusSnapshot::*Area;
+
+const struct {
+    Flag8 flag;
+    Area rect;
+} areas[] = {
+    {&StatusSnapshot::backupChanged, &StatusSnapshot::backupDirtyRect},
+    {&StatusSnapshot::mainChanged, &StatusSnapshot::mainDirtyRect},
+    {&StatusSnapshot::voltageChanged, &StatusSnapshot::voltageDirtyRect},
+    {&StatusSnapshot::rechargeChanged, &StatusSnapshot::rechargeDirtyRect},
+    {&StatusSnapshot::storageChanged, &StatusSnapshot::storageDirtyRect},
+    {&StatusSnapshot::programChanged, &StatusSnapshot::programDirtyRect},
+    {&StatusSnapshot::cardsChanged, &StatusSnapshot::cardsDirtyRect},
+    {&StatusSnapshot::softResetChanged, &StatusSnapshot::softResetDirtyRect},
+    {&StatusSnapshot::upCounterChanged, &StatusSnapshot::upCounterDirtyRect},
+    {&StatusSnapshot::remainingChanged, &StatusSnapshot::remainingDirtyRect},
+};
+
+bool sameRect(const RECT& a, const RECT& b)
+{
+    return EqualRect(&a, &b) != 0;
+}
+
+template <typename Member>
+bool contains(const std::vector<Member>& members, Member member)
+{
+    return std::find(members.begin(), members.end(), member) != members.end();
+}
+
+class Pass : public ItemKeyTest {
+protected:
+    HWND window = nullptr;
+    uint32_t now = usedTicks + 5000;
+
+    void SetUp() override
+    {
+        ItemKeyTest::SetUp();
+        setDeviceClock(now);
+        window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 80, nullptr, nullptr, nullptr, nullptr);
+        stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        collectorCopy = new StatusSnapshot();
+        liveSnapshot = nullptr;
+        snapshotCreated = 0;
+        firstQueryPending = 1;
+        settingsChanged = 0;
+    }
+
+    void TearDown() override
+    {
+        delete liveSnapshot;
+        liveSnapshot = nullptr;
+        delete collectorCopy;
+        collectorCopy = nullptr;
+        CloseHandle(stopEvent);
+        stopEvent = nullptr;
+        DestroyWindow(window);
+        ItemKeyTest::TearDown();
+    }
+
+    // The first pass, answered, and one pass that repaints and clears what the first one raised.
+    void settle()
+    {
+        collectionPass(window, true);
+        firstQueryPending = 0;
+        collectionPass(window, true);
+        deviceResetCounts();
+    }
+
+    void nextPass(HWND target, bool clearFlags)
+    {
+        now += 1000;
+        deviceSetTicks(now);
+        deviceResetCounts();
+        collectionPass(target, clearFlags);
+    }
+};
+
+TEST_F(Pass, FirstPassFillsAnEmptyKeyAndRepaintsTheWholeWindow)
+{
+    collectionPass(window, true);
+    ASSERT_NE(liveSnapshot, nullptr);
+    EXPECT_EQ(snapshotCreated, 1);
+    EXPECT_EQ(liveSnapshot->showBatteryInfo, 1);
+    EXPECT_EQ(liveSnapshot->minLevelStep, 100);
+    WriteCounts writes = registryWrites();
+    EXPECT_EQ(writes.size(), 39u);
+    for (const WCHAR* name : itemValueNames())
+        EXPECT_EQ(readStored(name).present, true) << name;
+    EXPECT_EQ(writes[L"Current Ticks"], 2) << "the first run, then the pass";
+    EXPECT_EQ(readDword(L"Current Ticks"), now);
+    ASSERT_EQ(deviceInvalidations(), 1);
+    RECT rect;
+    BOOL whole = FALSE;
+    deviceInvalidation(0, &rect, &whole);
+    EXPECT_TRUE(whole);
+}
+
+TEST_F(Pass, IdlePassWritesOnlyTheTickCount)
+{
+    settle();
+    nextPass(window, true);
+    EXPECT_EQ(registryWrites(), (WriteCounts{{L"Current Ticks", 1}}));
+    EXPECT_EQ(readDword(L"Current Ticks"), now);
+    EXPECT_EQ(deviceInvalidations(), 0);
+}
+
+TEST_F(Pass, LoadWithoutARestartChangesOnlyTheTickCount)
+{
+    storeUsedSettings();
+    storeDword(L"Current Battery Percent", 100);  // as the device reports
+    std::vector<StoredBytes> before;
+    for (const WCHAR* name : itemValueNames())
+        before.push_back(readStored(name));
+    deviceResetCounts();
+    collectionPass(window, true);
+
+    EXPECT_EQ(registryWrites(), (WriteCounts{{L"Current Ticks", 1}}));
+    std::vector<const WCHAR*> names = itemValueNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        StoredBytes after = readStored(names[i]);
+        if (wcscmp(names[i], L"Current Ticks") == 0) {
+            EXPECT_EQ(readDword(names[i]), now);
+        } else {
+            EXPECT_TRUE(after.type == before[i].type && after.bytes == before[i].bytes) << names[i];
+        }
+    }
+    EXPECT_EQ(liveSnapshot->tppTotalCount, 30u);
+}
+
+// Only areas that are shown and flagged are repainted, in the table's order; their flags clear only when asked.
+TEST_F(Pass, RepaintsFlaggedAreasThatAreShown)
+{
+    const struct {
+        const char* what;
+        std::vector<Flag8> flags;
+        Flag8 hidden;
+        bool settingsChange;
+        bool pending;
+        bool withWindow;
+        bool clearFlags;
+        std::vector<Area> repainted;  // empty with whole: the whole window
+        bool whole;
+    } cases[] = {
+        {"flagged and shown, in order",
+         {&StatusSnapshot::upCounterChanged, &StatusSnapshot::mainChanged, &StatusSnapshot::backupChanged},
+         nullptr, false, false, true, true,
+         {&StatusSnapshot::backupDirtyRect, &StatusSnapshot::mainDirtyRect, &StatusSnapshot::upCounterDirtyRect},
+         false},
+        {"without clearing", {&StatusSnapshot::cardsChanged, &StatusSnapshot::remainingChanged}, nullptr, false,
+         false, true, false, {&StatusSnapshot::cardsDirtyRect, &StatusSnapshot::remainingDirtyRect}, false},
+        {"battery row hidden", {&StatusSnapshot::mainChanged, &StatusSnapshot::softResetChanged},
+         &StatusSnapshot::showBatteryInfo, false, false, true, true, {&StatusSnapshot::softResetDirtyRect}, false},
+        {"voltage hidden", {&StatusSnapshot::voltageChanged}, &StatusSnapshot::showVoltage, false, false, true,
+         true, {}, false},
+        {"memory row hidden", {&StatusSnapshot::storageChanged, &StatusSnapshot::programChanged},
+         &StatusSnapshot::showMemoryInfo, false, false, true, true, {}, false},
+        {"settings changed", {&StatusSnapshot::mainChanged}, nullptr, true, false, true, true, {}, true},
+        {"first query pending", {&StatusSnapshot::mainChanged}, nullptr, false, true, true, true, {}, true},
+        {"no window", {&StatusSnapshot::mainChanged}, nullptr, false, false, false, true, {}, false},
+    };
+    for (const auto& pass : cases) {
+        TearDown();
+        SetUp();
+        settle();
+        int number = 0;
+        for (const auto& area : areas) {
+            liveSnapshot->*area.rect = {number, number + 1, number + 20, number + 11};
+            liveSnapshot->*area.flag = contains(pass.flags, area.flag);
+            ++number;
+        }
+        liveSnapshot->showVoltage = 1;
+        liveSnapshot->batteryVolts = 4.0;  // as the device reports: no change of its own
+        if (pass.hidden)
+            liveSnapshot->*pass.hidden = 0;
+        settingsChanged = pass.settingsChange;
+        firstQueryPending = pass.pending;
+        nextPass(pass.withWindow ? window : nullptr, pass.clearFlags);
+
+        ASSERT_EQ(size_t(deviceInvalidations()), pass.whole ? 1 : pass.repainted.size()) << pass.what;
+        for (int i = 0; i < deviceInvalidations(); ++i) {
+            RECT rect;
+            BOOL whole = FALSE;
+            deviceInvalidation(i, &rect, &whole);
+            EXPECT_EQ(bool(whole), pass.whole) << pass.what;
+            if (!pass.whole) {
+                EXPECT_TRUE(sameRect(rect, liveSnapshot->*pass.repainted[i])) << pass.what << " #" << i;
+            }
+        }
+        for (const auto& area : areas) {
+            bool expected = contains(pass.flags, area.flag) && !(contains(pass.repainted, area.rect) && pass.clearFlags);
+            EXPECT_EQ(liveSnapshot->*area.flag, expected) << pass.what;
+        }
+    }
+}
+
+}  // namespace

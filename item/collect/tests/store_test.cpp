@@ -1,0 +1,359 @@
+// The registry store: first run, load, fallbacks, short and long values, and saves.
+#include <cstring>
+#include <cwchar>
+#include "fixture.h"
+#include "collect/store.h"
+#include "host/state.h"
+
+namespace {
+
+const uint32_t loadTicks = 1000000;  // at or above usedTicks: no restart
+
+typedef uint32_t (*FieldReader)(const StatusSnapshot&);
+
+struct NumberValue {
+    const WCHAR* name;
+    uint32_t firstRun;
+    FieldReader field;
+};
+
+// The 35 REG_DWORD values and their first-run values; loadTicks stands for the tick count of the load.
+const NumberValue numberValues[] = {
+    {L"Current Ticks", loadTicks, [](const StatusSnapshot& s) -> uint32_t { return s.lastTicks; }},
+    {L"Battery Initial Ticks", loadTicks, [](const StatusSnapshot& s) -> uint32_t { return s.rechargeStartTicks; }},
+    {L"Battery prior seconds", 0, [](const StatusSnapshot& s) -> uint32_t { return s.rechargePriorSecs; }},
+    {L"Total prior seconds", 0, [](const StatusSnapshot& s) -> uint32_t { return s.totalPriorSecs; }},
+    {L"Memory Display Type", 0, [](const StatusSnapshot& s) -> uint32_t { return s.memoryDisplayType; }},
+    {L"Show Backup Battery", 1, [](const StatusSnapshot& s) -> uint32_t { return s.showBackupBattery; }},
+    {L"Show Battery Voltage", 0, [](const StatusSnapshot& s) -> uint32_t { return s.showVoltage; }},
+    {L"Show Battery Info", 1, [](const StatusSnapshot& s) -> uint32_t { return s.showBatteryInfo; }},
+    {L"Show Memory Info", 1, [](const StatusSnapshot& s) -> uint32_t { return s.showMemoryInfo; }},
+    {L"Show Storage Info", 1, [](const StatusSnapshot& s) -> uint32_t { return s.showStorageInfo; }},
+    {L"Show Up Time Info", 1, [](const StatusSnapshot& s) -> uint32_t { return s.showUpTimeInfo; }},
+    {L"Show Battery Time", 1, [](const StatusSnapshot& s) -> uint32_t { return s.showRechargeTime; }},
+    {L"Show Bat Remaining Time", 1, [](const StatusSnapshot& s) -> uint32_t { return s.showRemainingTime; }},
+    {L"Time Calc Type", 2, [](const StatusSnapshot& s) -> uint32_t { return s.timeCalcType; }},
+    {L"BatEstRemainTime Ticks", 0, [](const StatusSnapshot& s) -> uint32_t { return s.measureStartTicks; }},
+    {L"BatEstRemainTime Prior Secs", 0, [](const StatusSnapshot& s) -> uint32_t { return s.measurePriorSecs; }},
+    {L"Current Battery Percent", 0, [](const StatusSnapshot& s) -> uint32_t { return s.lastPercent; }},
+    {L"Bat TPP Total nbData", 0, [](const StatusSnapshot& s) -> uint32_t { return s.tppTotalCount; }},
+    {L"Bat TPP Charge nbData", 0, [](const StatusSnapshot& s) -> uint32_t { return s.tppChargeCount; }},
+    {L"Bat TPP Last Meas Secs", 0, [](const StatusSnapshot& s) -> uint32_t { return s.tppLastMeasSecs; }},
+    {L"Bat Valid Meas", 0, [](const StatusSnapshot& s) -> uint32_t { return s.measureValid; }},
+    {L"Bat Yellow Level", 50, [](const StatusSnapshot& s) -> uint32_t { return s.batteryWarnLevel; }},
+    {L"Bat Red Level", 25, [](const StatusSnapshot& s) -> uint32_t { return s.batteryCriticalLevel; }},
+    {L"Mem Yellow Level", 75, [](const StatusSnapshot& s) -> uint32_t { return s.storageWarnLevel; }},
+    {L"Mem Red Level", 90, [](const StatusSnapshot& s) -> uint32_t { return s.storageCriticalLevel; }},
+    {L"Progmem Yellow Level", 50, [](const StatusSnapshot& s) -> uint32_t { return s.programWarnLevel; }},
+    {L"Progmem Red Level", 75, [](const StatusSnapshot& s) -> uint32_t { return s.programCriticalLevel; }},
+    {L"ResetBatTime", 0, [](const StatusSnapshot& s) -> uint32_t { return s.resetOnFullCharge; }},
+    {L"Ignore Unreal Drain", 1, [](const StatusSnapshot& s) -> uint32_t { return s.ignoreUnrealDrain; }},
+    {L"Normal Color", 0x0000FF00, [](const StatusSnapshot& s) -> uint32_t { return s.normalColor; }},
+    {L"Warning Color", 0x0000FFFF, [](const StatusSnapshot& s) -> uint32_t { return s.warningColor; }},
+    {L"Critical Color", 0x000000FF, [](const StatusSnapshot& s) -> uint32_t { return s.criticalColor; }},
+    {L"Minimum Bat Lvl Increment", 100, [](const StatusSnapshot& s) -> uint32_t { return s.minLevelStep; }},
+    {L"Up Since Init Tics", loadTicks, [](const StatusSnapshot& s) -> uint32_t { return s.upCounterStartTicks; }},
+    {L"Up Since Prior Secs", 0, [](const StatusSnapshot& s) -> uint32_t { return s.upCounterPriorSecs; }},
+};
+
+const WCHAR* const otherValues[] = {L"Bat TPP Total Sum", L"Bat TPP Charge Sum", L"Up Since Start TIme",
+                                    L"Start Date"};
+
+const WCHAR today[] = L"March 7, 2026";
+
+const NumberValue* numberValue(const WCHAR* name)
+{
+    for (const NumberValue& value : numberValues)
+        if (wcscmp(value.name, name) == 0)
+            return &value;
+    return nullptr;
+}
+
+class Store : public ItemKeyTest {
+protected:
+    StatusSnapshot snapshot = {};
+
+    void SetUp() override
+    {
+        ItemKeyTest::SetUp();
+        setDeviceClock(loadTicks);
+    }
+
+    void load()
+    {
+        snapshot = {};
+        loadStore(&snapshot, loadTicks);
+    }
+
+    // The record and the key both hold every first-run value, each written once.
+    void expectFirstRun()
+    {
+        for (const NumberValue& value : numberValues) {
+            EXPECT_EQ(value.field(snapshot), value.firstRun) << value.name;
+            EXPECT_EQ(readDword(value.name), value.firstRun) << value.name;
+        }
+        EXPECT_EQ(snapshot.tppTotalSum, 0.0);
+        EXPECT_EQ(snapshot.tppChargeSum, 0.0);
+        EXPECT_EQ(readDouble(L"Bat TPP Total Sum"), 0.0);
+        EXPECT_EQ(readDouble(L"Bat TPP Charge Sum"), 0.0);
+
+        EXPECT_TRUE(sameTime(snapshot.upCounterStartTime, deviceClockTime()));
+        StoredBytes startTime = readStored(L"Up Since Start TIme");
+        EXPECT_EQ(startTime.type, DWORD(REG_BINARY));
+        ASSERT_EQ(startTime.bytes.size(), sizeof(SYSTEMTIME));
+        SYSTEMTIME storedTime;
+        memcpy(&storedTime, startTime.bytes.data(), sizeof storedTime);
+        EXPECT_TRUE(sameTime(storedTime, deviceClockTime()));
+
+        EXPECT_STREQ(snapshot.startDateText, today);
+        StoredBytes startDate = readStored(L"Start Date");
+        EXPECT_EQ(startDate.type, DWORD(REG_SZ));
+        ASSERT_EQ(startDate.bytes.size(), 60u);
+        WCHAR expectedDate[30] = {};
+        wcscpy(expectedDate, today);
+        EXPECT_EQ(memcmp(startDate.bytes.data(), expectedDate, 60), 0) << "the text, its terminator, zero fill";
+
+        WriteCounts expected;
+        for (const NumberValue& value : numberValues)
+            expected[value.name] = 1;
+        for (const WCHAR* name : otherValues)
+            expected[name] = 1;
+        EXPECT_EQ(registryWrites(), expected);
+    }
+};
+
+TEST_F(Store, EmptyKeyReceivesEveryFirstRunValue)
+{
+    load();
+    expectFirstRun();
+}
+
+TEST_F(Store, CurrentTicksOfAnotherTypeMakesAFirstRunThatOverwritesTheStatistics)
+{
+    storeUsedSettings();
+    storeText(L"Current Ticks", L"900000");
+    deviceResetCounts();
+    load();
+    expectFirstRun();
+}
+
+TEST_F(Store, StoredSettingsAreLoadedAndNothingIsWritten)
+{
+    storeUsedSettings();
+    deviceResetCounts();
+    load();
+    const struct {
+        const WCHAR* name;
+        uint32_t loaded;  // nonzero flags load as 1
+    } expected[] = {
+        {L"Current Ticks", usedTicks},      {L"Battery prior seconds", 1234},  {L"Memory Display Type", 2},
+        {L"Show Backup Battery", 0},        {L"Show Battery Voltage", 1},      {L"Show Battery Info", 1},
+        {L"Show Memory Info", 0},           {L"Show Up Time Info", 1},         {L"Show Bat Remaining Time", 1},
+        {L"Time Calc Type", 1},             {L"Current Battery Percent", 64},  {L"Bat TPP Total nbData", 30},
+        {L"Bat Valid Meas", 1},             {L"Bat Red Level", 15},            {L"ResetBatTime", 1},
+        {L"Ignore Unreal Drain", 0},        {L"Critical Color", 0x00778899},   {L"Minimum Bat Lvl Increment", 2},
+        {L"Up Since Init Tics", 450000},    {L"Up Since Prior Secs", 777},
+    };
+    for (const auto& value : expected)
+        EXPECT_EQ(numberValue(value.name)->field(snapshot), value.loaded) << value.name;
+    EXPECT_EQ(snapshot.tppTotalSum, 3000.0);
+    EXPECT_EQ(snapshot.tppChargeSum, 1000.0);
+    SYSTEMTIME startTime = {2025, 12, 3, 24, 18, 30, 15, 0};
+    EXPECT_TRUE(sameTime(snapshot.upCounterStartTime, startTime));
+    EXPECT_STREQ(snapshot.startDateText, L"June 2, 2024");
+    EXPECT_EQ(snapshot.mainPercent, 64) << "the level starts at the level last stored";
+    EXPECT_EQ(deviceRegistryWrites(nullptr), 0);
+}
+
+// A value that cannot be read takes its first-run value, and nothing is written back for it.
+TEST_F(Store, MissingValuesFallBackToTheirFirstRunValues)
+{
+    const struct {
+        const WCHAR* name;
+        uint32_t fallback;
+    } cases[] = {
+        {L"Ignore Unreal Drain", 1},
+        {L"Normal Color", 0x0000FF00},
+        {L"Warning Color", 0x0000FFFF},
+        {L"Critical Color", 0x000000FF},
+        {L"Minimum Bat Lvl Increment", 100},
+        {L"Up Since Init Tics", loadTicks},
+        {L"Up Since Prior Secs", 0},
+        {L"Current Battery Percent", 0},
+        {L"Bat Valid Meas", 0},
+        {L"Show Battery Time", 1},
+        {L"Bat Yellow Level", 50},
+        {L"Time Calc Type", 2},
+    };
+    for (const auto& missing : cases) {
+        deleteItemKey();
+        ASSERT_TRUE(createItemKey());
+        storeUsedSettings();
+        removeValue(missing.name);
+        deviceResetCounts();
+        load();
+        EXPECT_EQ(numberValue(missing.name)->field(snapshot), missing.fallback) << missing.name;
+        EXPECT_EQ(snapshot.tppTotalCount, 30u) << "the other values load as stored, " << missing.name;
+        EXPECT_EQ(deviceRegistryWrites(nullptr), 0) << missing.name;
+    }
+}
+
+TEST_F(Store, MissingStartTimeIsTheMomentOfTheLoad)
+{
+    storeUsedSettings();
+    removeValue(L"Up Since Start TIme");
+    load();
+    EXPECT_TRUE(sameTime(snapshot.upCounterStartTime, deviceClockTime()));
+    EXPECT_EQ(snapshot.upCounterPriorSecs, 777u);
+}
+
+// A stored value shorter than its buffer lies over the first-run value; a longer one is a failed read.
+TEST_F(Store, ShortValuesLieOverTheFirstRunValueAndLongOnesFail)
+{
+    const uint8_t pattern[20] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA,
+                                 0xBB, 0xCC, 0xDD, 0xEE, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5};
+    SYSTEMTIME now = deviceClockTime();
+    SYSTEMTIME shortTime = now;
+    memcpy(&shortTime, pattern, 6);
+    uint32_t shortColor = 0x0000FF00;
+    memcpy(&shortColor, pattern, 1);
+    double shortSum = 0.0;
+    memcpy(&shortSum, pattern, 4);
+    const double zero = 0.0;
+    const struct {
+        const WCHAR* name;
+        DWORD size;
+        const void* expected;
+        size_t expectedSize;
+        size_t offset;
+    } cases[] = {
+        {L"Normal Color", 1, &shortColor, 4, offsetof(StatusSnapshot, normalColor)},
+        {L"Bat TPP Total Sum", 4, &shortSum, 8, offsetof(StatusSnapshot, tppTotalSum)},
+        {L"Up Since Start TIme", 6, &shortTime, 16, offsetof(StatusSnapshot, upCounterStartTime)},
+        {L"Warning Color", 5, &numberValue(L"Warning Color")->firstRun, 4, offsetof(StatusSnapshot, warningColor)},
+        {L"Bat TPP Charge Sum", 12, &zero, 8, offsetof(StatusSnapshot, tppChargeSum)},
+        {L"Up Since Start TIme", 20, &now, 16, offsetof(StatusSnapshot, upCounterStartTime)},
+    };
+    for (const auto& value : cases) {
+        storeUsedSettings();
+        storeBytes(value.name, REG_BINARY, pattern, value.size);
+        load();
+        const uint8_t* field = reinterpret_cast<const uint8_t*>(&snapshot) + value.offset;
+        EXPECT_EQ(memcmp(field, value.expected, value.expectedSize), 0) << value.name << " of " << value.size
+                                                                         << " bytes";
+    }
+}
+
+TEST_F(Store, StartDateOfAnyLengthUpToItsBufferIsKeptToNineteenCharacters)
+{
+    const struct {
+        const WCHAR* stored;
+        DWORD bytes;  // 0: the text and its terminator
+        const WCHAR* kept;
+    } cases[] = {
+        {L"May 1, 2020", 0, L"May 1, 2020"},
+        {L"ABCD", 8, L"ABCD"},  // no terminator stored
+        {L"September 30, 2026 and more text", 58, L"September 30, 2026 "},
+        {L"29 characters of a start date", 0, L"29 characters of a "},
+        {L"30 characters of a start date!", 0, today},  // 62 bytes: longer than the buffer
+    };
+    for (const auto& value : cases) {
+        storeUsedSettings();
+        DWORD bytes = value.bytes ? value.bytes : DWORD((wcslen(value.stored) + 1) * sizeof(WCHAR));
+        storeBytes(L"Start Date", REG_SZ, value.stored, bytes);
+        load();
+        EXPECT_STREQ(snapshot.startDateText, value.kept) << value.stored;
+        for (int i = int(wcslen(value.kept)); i < startDateLength; ++i)
+            EXPECT_EQ(snapshot.startDateText[i], 0) << value.stored << " at " << i;
+    }
+}
+
+// The installation creates the key; without it, or without access, the item runs on first-run values.
+TEST_F(Store, UnreachableKeyGivesFirstRunValuesAndIsNeverCreated)
+{
+    const struct {
+        const char* what;
+        bool keyPresent;
+        const WCHAR* fault;
+    } cases[] = {
+        {"no key", false, nullptr},
+        {"failed open", true, L"RegOpenKeyExW"},
+        {"failed queries", true, L"RegQueryValueExW"},
+    };
+    for (const auto& unreachable : cases) {
+        deleteItemKey();
+        if (unreachable.keyPresent) {
+            ASSERT_TRUE(createItemKey());
+            storeUsedSettings();
+        }
+        deviceResetCounts();
+        if (unreachable.fault)
+            deviceSetFault(unreachable.fault, nullptr, faultAlways);
+        load();
+        deviceSetFault(L"RegOpenKeyExW", nullptr, faultOff);
+        deviceSetFault(L"RegQueryValueExW", nullptr, faultOff);
+        for (const NumberValue& value : numberValues)
+            EXPECT_EQ(value.field(snapshot), value.firstRun) << unreachable.what << ": " << value.name;
+        EXPECT_STREQ(snapshot.startDateText, today) << unreachable.what;
+        EXPECT_EQ(itemKeyExists(), unreachable.keyPresent) << unreachable.what;
+        if (!unreachable.fault || wcscmp(unreachable.fault, L"RegOpenKeyExW") == 0) {
+            EXPECT_EQ(deviceRegistryWrites(nullptr), 0) << unreachable.what;
+        }
+    }
+}
+
+TEST_F(Store, SavesUseEachValuesTypeAndSize)
+{
+    snapshot.tppTotalSum = 1234.5;
+    snapshot.showVoltage = 1;
+    snapshot.batteryWarnLevel = 47;
+    snapshot.upCounterStartTime = deviceClockTime();
+    wcscpy(snapshot.startDateText, L"June 2, 2024");
+    saveValues({fieldValue(snapshot, L"Bat TPP Total Sum"), fieldValue(snapshot, L"Show Battery Voltage"),
+                fieldValue(snapshot, L"Bat Yellow Level"), fieldValue(snapshot, L"Up Since Start TIme"),
+                fieldValue(snapshot, L"Start Date"), fieldValue(snapshot, L"No Such Value"),
+                dwordValue(L"Current Ticks", 77)});
+    EXPECT_EQ(readDouble(L"Bat TPP Total Sum"), 1234.5);
+    EXPECT_EQ(readDword(L"Show Battery Voltage"), 1u);
+    EXPECT_EQ(readDword(L"Bat Yellow Level"), 47u);
+    EXPECT_EQ(readDword(L"Current Ticks"), 77u);
+    StoredBytes startTime = readStored(L"Up Since Start TIme");
+    EXPECT_EQ(startTime.type, DWORD(REG_BINARY));
+    EXPECT_EQ(startTime.bytes.size(), 16u);
+    StoredBytes startDate = readStored(L"Start Date");
+    EXPECT_EQ(startDate.type, DWORD(REG_SZ));
+    EXPECT_EQ(startDate.bytes.size(), 60u);
+    EXPECT_STREQ(reinterpret_cast<const WCHAR*>(startDate.bytes.data()), L"June 2, 2024");
+    EXPECT_EQ(deviceRegistryWrites(nullptr), 6) << "an unknown name is not written";
+}
+
+struct HeldSave {
+    bool lockRegistry;
+};
+
+DWORD WINAPI saveOneValue(void* parameter)
+{
+    saveValues({dwordValue(L"Current Ticks", 5)}, static_cast<HeldSave*>(parameter)->lockRegistry);
+    return 0;
+}
+
+// A save holds registryLock from the open to the close, unless its caller runs outside the item.
+TEST_F(Store, SaveHoldsTheRegistryLockUnlessToldNotTo)
+{
+    for (bool lockRegistry : {true, false}) {
+        HeldSave save = {lockRegistry};
+        ASSERT_TRUE(deviceHoldCall(L"RegSetValueExW"));
+        HANDLE saver = CreateThread(nullptr, 0, saveOneValue, &save, 0, nullptr);
+        ASSERT_TRUE(deviceWaitForHeldCall(30000)) << "the save never reached the registry";
+        bool lockFree = TryEnterCriticalSection(&registryLock);
+        if (lockFree)
+            LeaveCriticalSection(&registryLock);
+        deviceReleaseHeldCall();
+        WaitForSingleObject(saver, INFINITE);
+        CloseHandle(saver);
+        EXPECT_EQ(lockFree, !lockRegistry) << "lockRegistry " << lockRegistry;
+        EXPECT_EQ(readDword(L"Current Ticks"), 5u);
+    }
+}
+
+}  // namespace

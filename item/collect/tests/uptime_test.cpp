@@ -1,0 +1,183 @@
+// Up-time accounting: the helpers, the four counters of a pass and the carry-over across a soft reset.
+#include "fixture.h"
+#include "collect/store.h"
+#include "collect/uptime.h"
+
+namespace {
+
+const uint32_t hour = 3600000;
+const uint32_t minute = 60000;
+
+TEST(SplitSeconds, GivesWholeHoursAndTheMinutesWithin)
+{
+    const struct {
+        uint32_t seconds;
+        int32_t hours;
+        int32_t minutes;
+        uint32_t rest;
+    } cases[] = {
+        {0, 0, 0, 0},         {59, 0, 0, 59},       {3599, 0, 59, 59},
+        {3600, 1, 0, 0},      {7384, 2, 3, 4},      {4294967295u, 1193046, 28, 15},
+    };
+    for (const auto& split : cases) {
+        int32_t hours = -1, minutes = -1;
+        EXPECT_EQ(splitSeconds(split.seconds, hours, minutes), split.rest) << split.seconds;
+        EXPECT_EQ(hours, split.hours) << split.seconds;
+        EXPECT_EQ(minutes, split.minutes) << split.seconds;
+    }
+}
+
+TEST(MonthName, NamesTheTwelveMonthsAndNothingElse)
+{
+    const struct {
+        int month;
+        const WCHAR* name;
+    } cases[] = {{-1, L""}, {0, L""}, {1, L"January"}, {3, L"March"}, {9, L"September"}, {12, L"December"},
+                 {13, L""}};
+    for (const auto& month : cases)
+        EXPECT_STREQ(monthName(month.month), month.name) << month.month;
+}
+
+class UpTime : public ItemKeyTest {
+protected:
+    StatusSnapshot snapshot = {};
+};
+
+TEST_F(UpTime, PassComputesTheFourCountersAndSavesTheTickCount)
+{
+    snapshot.rechargePriorSecs = 600;      // 10 minutes from earlier boots
+    snapshot.rechargeStartTicks = 1 * hour;
+    snapshot.totalPriorSecs = 100 * 3600;  // 100 hours
+    snapshot.upCounterPriorSecs = 30;
+    snapshot.upCounterStartTicks = 2 * hour + 3 * minute;
+    uint32_t now = 2 * hour + 3 * minute + 4000;  // 2:03:04 after the soft reset
+    updateUpTime(&snapshot, now);
+
+    EXPECT_EQ(snapshot.softResetHours, 2);
+    EXPECT_EQ(snapshot.softResetMinutes, 3);
+    EXPECT_EQ(snapshot.rechargeHours, 1);
+    EXPECT_EQ(snapshot.rechargeMinutes, 13);
+    EXPECT_EQ(snapshot.sinceStartHours, 102);
+    EXPECT_EQ(snapshot.sinceStartMinutes, 3);
+    EXPECT_EQ(snapshot.upCounterHours, 0);
+    EXPECT_EQ(snapshot.upCounterMinutes, 0);  // 34 seconds
+    EXPECT_EQ(snapshot.lastTicks, now);
+    EXPECT_EQ(readDword(L"Current Ticks"), now);
+    EXPECT_EQ(registryWrites(), (WriteCounts{{L"Current Ticks", 1}}));
+
+    EXPECT_EQ(snapshot.softResetChanged, 1);
+    EXPECT_EQ(snapshot.rechargeChanged, 1);
+    EXPECT_EQ(snapshot.upCounterChanged, 0) << "0:00 is no change from the zeroed record";
+}
+
+TEST_F(UpTime, FlagsRiseOnlyWhenTheShownMinutesChange)
+{
+    updateUpTime(&snapshot, 5 * minute + 10000);
+    snapshot.softResetChanged = snapshot.rechargeChanged = snapshot.upCounterChanged = 0;
+
+    const struct {
+        uint32_t now;
+        bool changed;
+    } passes[] = {{5 * minute + 40000, false}, {6 * minute, true}, {6 * minute + 59000, false}};
+    for (const auto& pass : passes) {
+        updateUpTime(&snapshot, pass.now);
+        EXPECT_EQ(snapshot.softResetChanged, pass.changed) << pass.now;
+        EXPECT_EQ(snapshot.rechargeChanged, pass.changed) << pass.now;
+        EXPECT_EQ(snapshot.upCounterChanged, pass.changed) << pass.now;
+        snapshot.softResetChanged = snapshot.rechargeChanged = snapshot.upCounterChanged = 0;
+    }
+}
+
+TEST_F(UpTime, SinceStartCounterRaisesNoFlag)
+{
+    snapshot.softResetHours = snapshot.softResetMinutes = 0;
+    snapshot.rechargeStartTicks = snapshot.upCounterStartTicks = 0;
+    snapshot.totalPriorSecs = 7 * 3600;
+    updateUpTime(&snapshot, 1000);  // every counter but since-start stays at 0:00
+    EXPECT_EQ(snapshot.sinceStartHours, 7);
+    for (uint8_t flag : {snapshot.backupChanged, snapshot.mainChanged, snapshot.voltageChanged,
+                         snapshot.rechargeChanged, snapshot.storageChanged, snapshot.programChanged,
+                         snapshot.cardsChanged, snapshot.softResetChanged, snapshot.upCounterChanged,
+                         snapshot.remainingChanged})
+        EXPECT_EQ(flag, 0);
+}
+
+// The load moves the previous boot's time into the carried seconds when the tick count restarted.
+TEST_F(UpTime, LoadCarriesThePreviousBootAcrossARestart)
+{
+    const struct {
+        const char* what;
+        uint32_t storedTicks;
+        uint32_t now;
+        bool restart;
+    } cases[] = {
+        {"soft reset after an hour", 1 * hour, 2000, true},
+        {"tick count wrapped", 4294000000u, 5000, true},
+        {"same boot", 1 * hour, 1 * hour + 5000, false},
+        {"no time since the last pass", 1 * hour, 1 * hour, false},
+    };
+    for (const auto& load : cases) {
+        deleteItemKey();
+        ASSERT_TRUE(createItemKey());
+        storeUsedSettings();
+        uint32_t rechargeStart = 10 * minute, measureStart = 20 * minute, upStart = 30 * minute;
+        storeDword(L"Current Ticks", load.storedTicks);
+        storeDword(L"Battery Initial Ticks", rechargeStart);
+        storeDword(L"Battery prior seconds", 100);
+        storeDword(L"Total prior seconds", 5000);
+        storeDword(L"BatEstRemainTime Ticks", measureStart);
+        storeDword(L"BatEstRemainTime Prior Secs", 40);
+        storeDword(L"Up Since Init Tics", upStart);
+        storeDword(L"Up Since Prior Secs", 7);
+        deviceResetCounts();
+        setDeviceClock(load.now);
+
+        StatusSnapshot loaded = {};
+        loadStore(&loaded, load.now);
+
+        uint32_t ran = load.restart ? load.storedTicks : 0;
+        uint32_t recharge = load.restart ? 100 + (ran - rechargeStart) / 1000 : 100;
+        uint32_t measure = load.restart ? 40 + (ran - measureStart) / 1000 : 40;
+        uint32_t up = load.restart ? 7 + (ran - upStart) / 1000 : 7;
+        uint32_t total = 5000 + ran / 1000;
+        const struct {
+            const WCHAR* name;
+            uint32_t inRecord;
+            uint32_t expected;
+        } values[] = {
+            {L"Battery Initial Ticks", loaded.rechargeStartTicks, load.restart ? 0 : rechargeStart},
+            {L"Battery prior seconds", loaded.rechargePriorSecs, recharge},
+            {L"Total prior seconds", loaded.totalPriorSecs, total},
+            {L"BatEstRemainTime Prior Secs", loaded.measurePriorSecs, measure},
+            {L"BatEstRemainTime Ticks", loaded.measureStartTicks, load.restart ? 0 : measureStart},
+            {L"Up Since Init Tics", loaded.upCounterStartTicks, load.restart ? 0 : upStart},
+            {L"Up Since Prior Secs", loaded.upCounterPriorSecs, up},
+        };
+        WriteCounts expectedWrites;
+        for (const auto& value : values) {
+            EXPECT_EQ(value.inRecord, value.expected) << load.what << ": " << value.name;
+            EXPECT_EQ(readDword(value.name), value.expected) << load.what << ": " << value.name;
+            if (load.restart)
+                expectedWrites[value.name] = 1;
+        }
+        EXPECT_EQ(registryWrites(), expectedWrites) << load.what;
+    }
+}
+
+// The worked case: an hour of the previous boot, the recharge base at its tenth minute, 100 s carried.
+TEST_F(UpTime, SoftResetCarriesFiftyMinutesSinceTheRecharge)
+{
+    storeUsedSettings();
+    storeDword(L"Current Ticks", 1 * hour);
+    storeDword(L"Battery Initial Ticks", 10 * minute);
+    storeDword(L"Battery prior seconds", 100);
+    storeDword(L"Total prior seconds", 0);
+    setDeviceClock(3000);
+    StatusSnapshot loaded = {};
+    loadStore(&loaded, 3000);
+    EXPECT_EQ(readDword(L"Battery prior seconds"), 100u + 50 * 60);
+    EXPECT_EQ(readDword(L"Battery Initial Ticks"), 0u);
+    EXPECT_EQ(readDword(L"Total prior seconds"), 3600u);
+}
+
+}  // namespace
