@@ -1,6 +1,6 @@
 // The actions behind the tap targets, shown and stored from tapCopy while the release holds collectLock.
 #include "actions.h"
-#include <initializer_list>
+#include <initializer_list>  // the rectangles to repaint
 #include "boxes.h"
 #include "../collect/store.h"
 #include "../host/state.h"
@@ -31,8 +31,7 @@ void cycleMemoryDisplay(HWND window)
     int32_t type = nextInCycle(liveSnapshot->memoryDisplayType);
     liveSnapshot->memoryDisplayType = type;
     LeaveCriticalSection(&snapshotLock);
-    uint32_t stored = uint32_t(type);
-    saveValues({dwordValue(L"Memory Display Type", stored)});
+    saveValues({dwordValue(L"Memory Display Type", uint32_t(type))});
     for (const RECT* area : {&tapCopy->storageDirtyRect, &tapCopy->programDirtyRect, &tapCopy->cardsDirtyRect,
                              &tapCopy->memoryModeHitRect})
         InvalidateRect(window, area, TRUE);
@@ -46,8 +45,7 @@ void resetRecharge()
     liveSnapshot->rechargePriorSecs = 0;
     liveSnapshot->rechargeStartTicks = now;
     LeaveCriticalSection(&snapshotLock);
-    const uint32_t zero = 0;
-    saveValues({dwordValue(L"Battery Initial Ticks", now), dwordValue(L"Battery prior seconds", zero)});
+    saveValues({dwordValue(L"Battery Initial Ticks", now), dwordValue(L"Battery prior seconds", 0)});
 }
 
 void changeCalcType()
@@ -56,8 +54,7 @@ void changeCalcType()
     int32_t calcType = nextInCycle(liveSnapshot->timeCalcType);
     liveSnapshot->timeCalcType = calcType;
     LeaveCriticalSection(&snapshotLock);
-    uint32_t stored = uint32_t(calcType);
-    saveValues({dwordValue(L"Time Calc Type", stored)});
+    saveValues({dwordValue(L"Time Calc Type", uint32_t(calcType))});
 }
 
 void launchControlPanel()
@@ -86,9 +83,7 @@ void resetUpCounter(HWND window)
     liveSnapshot->upCounterMinutes = 0;
     liveSnapshot->upCounterHours = 0;
     LeaveCriticalSection(&snapshotLock);
-    const uint32_t zero = 0;
-    saveValues({dwordValue(L"Up Since Init Tics", tapCopy->upCounterStartTicks),
-                dwordValue(L"Up Since Prior Secs", zero),
+    saveValues({dwordValue(L"Up Since Init Tics", tapCopy->upCounterStartTicks), dwordValue(L"Up Since Prior Secs", 0),
                 binaryValue(L"Up Since Start TIme", &tapCopy->upCounterStartTime, sizeof(SYSTEMTIME))});
     InvalidateRect(window, &tapCopy->upCounterDirtyRect, TRUE);
 }

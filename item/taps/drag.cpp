@@ -10,19 +10,18 @@ namespace {
 
 const int dragReach = 4;
 
-// Looks the entry point up in "coredll.dll", loaded for this use only, and hands it to call; false when the
-// library or the entry point is missing.
+// Looks the entry point up in "coredll.dll", loaded for this use only, and hands it to call; nothing is
+// called when the library or the entry point is missing.
 template <typename Function, typename Call>
-bool withCoreFunction(const char* name, Call call)
+void withCoreFunction(const char* name, Call call)
 {
     HMODULE core = LoadLibraryW(L"coredll.dll");
     if (!core)
-        return false;
+        return;
     auto function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(core, name)));
     if (function)
         call(function);
     FreeLibrary(core);
-    return function != nullptr;
 }
 
 void moveDivision(double fraction)
@@ -105,7 +104,8 @@ void finishDrag(HWND window)
 }
 
 // Both handlers hold collectLock, as the release does, so that a running pass cannot publish the marker's
-// old position over the new one.
+// old position over the new one. Neither acts when sent while a release holds a box open: they would refill
+// the tapCopy that the release still works on.
 void onStylusPress(HWND window, LPARAM point)
 {
     if (releaseHolding)

@@ -117,13 +117,11 @@ protected:
         InitializeCriticalSection(&collectLock);
         InitializeCriticalSection(&snapshotLock);
         InitializeCriticalSection(&registryLock);
-        InitializeCriticalSection(&paintLock);
         liveSnapshot = new StatusSnapshot();
         tapCopy = new StatusSnapshot();
         collectorCopy = new StatusSnapshot();
         itemInstance = GetModuleHandleW(nullptr);
         firstQueryPending = settingsChanged = dragActive = dragMoved = 0;
-        itemAlive = 1;
         StatusSnapshot& s = *liveSnapshot;
         s.showBatteryInfo = s.showRechargeTime = s.showRemainingTime = s.showBackupBattery = 1;
         s.showMemoryInfo = s.showStorageInfo = s.showUpTimeInfo = 1;
@@ -179,7 +177,6 @@ protected:
         DeleteCriticalSection(&collectLock);
         DeleteCriticalSection(&snapshotLock);
         DeleteCriticalSection(&registryLock);
-        DeleteCriticalSection(&paintLock);
         deviceSetLaunchHook(nullptr);
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
     }
@@ -322,9 +319,12 @@ TEST_F(Stylus, DivisionStaysWhenItCannotBeReadButFiguresAreRefreshed)
         void (*prepare)(StatusSnapshot& s);
     } cases[] = {
         {"gauges of no width", [](StatusSnapshot& s) { s.programGaugeRect.right = s.storageGaugeRect.left; }},
-        {"division unreadable", [](StatusSnapshot&) { deviceSetFault(L"GetSystemMemoryDivision", nullptr, faultOnce); }},
+        {"division unreadable",
+         [](StatusSnapshot&) { deviceSetFault(L"GetSystemMemoryDivision", nullptr, faultOnce); }},
     };
+    const RECT programGauge = liveSnapshot->programGaugeRect;
     for (const auto& c : cases) {
+        liveSnapshot->programGaugeRect = programGauge;
         c.prepare(*liveSnapshot);
         liveSnapshot->storageTotalMB = 0.0;
         press(100, 20);
