@@ -32,6 +32,23 @@ DWORD WINAPI releaseWhenDue(void* timer)
     return 0;
 }
 
+// Bytes in use across every heap of the process.
+SIZE_T heapBytesInUse()
+{
+    HANDLE heaps[64];
+    DWORD count = GetProcessHeaps(64, heaps);
+    SIZE_T used = 0;
+    for (DWORD i = 0; i < count && i < 64; ++i) {
+        PROCESS_HEAP_ENTRY entry = {};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                used += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return used;
+}
+
 class Spine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -138,6 +155,26 @@ TEST_F(Spine, TeardownBeforeTheFirstAnswerDoesNothing)
     EXPECT_EQ(query(item), 1) << "the item still works after an early teardown";
     EXPECT_EQ(item.record.cyp, 42u);
     unload(item);
+}
+
+TEST_F(Spine, LoadsTornDownBeforeTheirFirstAnswerLeaveNothingBehind)
+{
+    auto cycle = [this] {
+        Item item = load();
+        SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+        DestroyWindow(item.window);
+        DestroyWindow(item.parent);
+        FreeLibrary(item.module);
+    };
+    for (int i = 0; i < 10; ++i)
+        cycle();
+    SIZE_T before = heapBytesInUse();
+    const int cycles = 100;
+    for (int i = 0; i < cycles; ++i)
+        cycle();
+    SIZE_T after = heapBytesInUse();
+    // Each leaked load would keep three 4560-byte working copies.
+    EXPECT_LT(after, before + cycles * 4560) << "before " << before << ", after " << after;
 }
 
 TEST_F(Spine, SecondLoadReplacesTheClassOfTheFirst)
