@@ -102,7 +102,9 @@ void sampleMemory(StatusSnapshot* snapshot)
     memory.dwLength = sizeof memory;
     GlobalMemoryStatus(&memory);
     STORE_INFORMATION store = {};
-    if (GetStoreInformation(&store))
+    // The memory status reports no failure: one without any program memory is a failed reading, and
+    // like a failed store query it leaves the figures as they were.
+    if (GetStoreInformation(&store) && memory.dwTotalPhys != 0)
         applyMemoryFigures(snapshot, memory, store);
 }
 
