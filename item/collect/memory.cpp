@@ -96,15 +96,21 @@ void applyMemoryFigures(StatusSnapshot* snapshot, const MEMORYSTATUS& memory, co
                                          snapshot->storageCriticalLevel);
 }
 
+bool readMemoryStatus(MEMORYSTATUS* memory, STORE_INFORMATION* store)
+{
+    *memory = {};
+    memory->dwLength = sizeof *memory;
+    GlobalMemoryStatus(memory);
+    *store = {};
+    // The memory status reports no failure: one without any program memory is a failed reading.
+    return GetStoreInformation(store) && memory->dwTotalPhys != 0;
+}
+
 void sampleMemory(StatusSnapshot* snapshot)
 {
-    MEMORYSTATUS memory = {};
-    memory.dwLength = sizeof memory;
-    GlobalMemoryStatus(&memory);
-    STORE_INFORMATION store = {};
-    // The memory status reports no failure: one without any program memory is a failed reading, and
-    // like a failed store query it leaves the figures as they were.
-    if (GetStoreInformation(&store) && memory.dwTotalPhys != 0)
+    MEMORYSTATUS memory;
+    STORE_INFORMATION store;
+    if (readMemoryStatus(&memory, &store))
         applyMemoryFigures(snapshot, memory, store);
 }
 

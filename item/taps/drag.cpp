@@ -92,11 +92,9 @@ void finishDrag(HWND window)
         moveDivision(fraction);
     dragMoved = 0;
     dragActive = 0;
-    MEMORYSTATUS memory = {};
-    memory.dwLength = sizeof memory;
-    GlobalMemoryStatus(&memory);
+    MEMORYSTATUS memory;
     STORE_INFORMATION store;
-    if (GetStoreInformation(&store)) {
+    if (readMemoryStatus(&memory, &store)) {
         applyMemoryFigures(tapCopy, memory, store);
         publishSnapshot(tapCopy);
     }

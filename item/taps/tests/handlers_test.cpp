@@ -336,17 +336,25 @@ TEST_F(Stylus, DivisionStaysWhenItCannotBeReadButFiguresAreRefreshed)
     }
 }
 
-TEST_F(Stylus, UnreadableStorePublishesNothingButRepaints)
+TEST_F(Stylus, UnreadableMemoryPublishesNothingButRepaints)
 {
-    press(100, 20);
-    move(85, 20);
-    deviceSetFault(L"GetStoreInformation", nullptr, faultOnce);
-    deviceResetCounts();
-    release(85, 20);
-    EXPECT_EQ(storagePages(), 2048u);
-    EXPECT_DOUBLE_EQ(liveSnapshot->storageTotalMB, 0.0);
-    EXPECT_FALSE(dragActive);
-    expectGaugesRepainted("store unreadable");
+    for (const WCHAR* reading : {L"GetStoreInformation", L"GlobalMemoryStatus"}) {
+        std::string name(reading, reading + wcslen(reading));
+        DeviceMemory memory;
+        deviceGetMemory(&memory);
+        memory.storagePages = 4096;
+        deviceSetMemory(&memory);
+        liveSnapshot->storageTotalMB = 0.0;
+        press(100, 20);
+        move(85, 20);
+        deviceSetFault(reading, nullptr, faultOnce);
+        deviceResetCounts();
+        release(85, 20);
+        EXPECT_EQ(storagePages(), 2048u) << name;
+        EXPECT_DOUBLE_EQ(liveSnapshot->storageTotalMB, 0.0) << name;
+        EXPECT_FALSE(dragActive) << name;
+        expectGaugesRepainted(name.c_str());
+    }
 }
 
 TEST_F(Stylus, MarkerSurvivesAPassThatRanMeanwhile)
