@@ -102,8 +102,8 @@ bool readMemoryStatus(MEMORYSTATUS* memory, STORE_INFORMATION* store)
     memory->dwLength = sizeof *memory;
     GlobalMemoryStatus(memory);
     *store = {};
-    // The memory status reports no failure: one without any program memory is a failed reading.
-    return GetStoreInformation(store) && memory->dwTotalPhys != 0;
+    // The memory status reports no failure; one that was not filled in shows no address space at all.
+    return GetStoreInformation(store) && memory->dwTotalVirtual != 0;
 }
 
 void sampleMemory(StatusSnapshot* snapshot)
