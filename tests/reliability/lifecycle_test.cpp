@@ -1,0 +1,214 @@
+// A thousand lives of the real item: load, answer, teardown in the ways the Today screen can end it, unload.
+// Nothing that the device counts stays alive, and the heaps stop growing once the process has warmed up.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include "control.h"
+#include "settle.h"
+#include "platform/today.h"
+
+namespace {
+
+const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
+const WCHAR parentClass[] = L"LifecycleToday";
+const int cycles = 1000;
+const int warmCycle = 100;
+// Wine's own bookkeeping (message queues, atoms, class and window records) may settle a little later than
+// the warm-up; anything the item kept per cycle would pass this well before the last cycle.
+const SIZE_T heapSlack = 64 * 1024;
+
+struct Item {
+    HMODULE module;
+    HWND parent;
+    HWND window;
+    TODAYLISTITEM record;
+};
+
+Item* current;
+HWND openBox;
+
+// Bytes in use in every heap of the process: the process heap, the C runtime's and any other.
+SIZE_T heapBytesInUse()
+{
+    HANDLE heaps[64];
+    DWORD count = GetProcessHeaps(64, heaps);
+    SIZE_T used = 0;
+    for (DWORD i = 0; i < count && i < 64; ++i) {
+        if (!HeapLock(heaps[i]))
+            continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                used += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return used;
+}
+
+void settleQuietly()
+{
+    settleDevice();
+}
+
+DWORD WINAPI releaseWhenDue(void* timer)
+{
+    WaitForSingleObject(timer, INFINITE);
+    deviceReleaseHeldCall();
+    return 0;
+}
+
+// Inside the box's own message loop the Today screen ends the item, then the user answers Yes.
+void CALLBACK tearDownInsideBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    SendMessageW(current->window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+    PostMessageW(openBox, WM_COMMAND, IDYES, 0);
+}
+
+LRESULT CALLBACK answerAfterTeardown(int code, WPARAM wParam, LPARAM lParam)
+{
+    HWND window = reinterpret_cast<HWND>(wParam);
+    WCHAR className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (code == HCBT_ACTIVATE && lstrcmpW(className, L"#32770") == 0 && !GetPropW(window, L"seen")) {
+        SetPropW(window, L"seen", HANDLE(1));
+        openBox = window;
+        SetTimer(nullptr, 0, 0, tearDownInsideBox);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+enum Ending { afterPasses, duringPass, requestQueued, boxOpen, endingCount };
+const char* const endingNames[] = {"after passes", "while a pass runs", "with a request queued", "with a box open"};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        deviceReset();
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
+        HKEY key;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, itemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        RegCloseKey(key);
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = parentClass;
+        RegisterClassW(&windowClass);
+    }
+
+    void TearDown() override
+    {
+        UnregisterClassW(parentClass, GetModuleHandleW(nullptr));
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
+    }
+
+    // One life: returns false when the item could not be started.
+    bool live(Ending ending, const std::string& what)
+    {
+        // The device keeps a record of every counted call until told to forget; those records are not the item's.
+        deviceResetCounts();
+        Item item = {};
+        current = &item;
+        item.module = LoadLibraryW(L"Kelvandrix.dll");
+        if (!item.module)
+            return false;
+        item.parent = CreateWindowExW(0, parentClass, L"Today", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr,
+                                      nullptr, nullptr, nullptr);
+        deviceSetForeground(item.parent);
+        item.record.fEnabled = TRUE;
+        item.record.hinstDLL = item.module;
+        auto initialize = reinterpret_cast<InitializeCustomItemFn>(
+            reinterpret_cast<void*>(GetProcAddress(item.module, MAKEINTRESOURCEA(240))));
+        item.window = initialize(&item.record, item.parent);
+        if (!item.window)
+            return false;
+        EXPECT_EQ(query(item), 1) << what;
+        EXPECT_EQ(item.record.cyp, 42u) << what;
+        SetWindowPos(item.window, nullptr, 0, 0, 240, item.record.cyp, SWP_NOZORDER | SWP_NOMOVE);
+        UpdateWindow(item.window);
+        EXPECT_TRUE(settleDevice()) << what;
+        switch (ending) {
+        case afterPasses:
+            query(item);
+            deviceLetTimePass(2000, settleQuietly);
+            query(item);
+            SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+            break;
+        case duringPass:
+            tearDownDuringPass(item, what);
+            break;
+        case requestQueued:
+            SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+            SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+            break;
+        case boxOpen: {
+            HHOOK hook = SetWindowsHookExW(WH_CBT, answerAfterTeardown, nullptr, GetCurrentThreadId());
+            SendMessageW(item.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 32));
+            SendMessageW(item.window, WM_LBUTTONUP, 0, MAKELPARAM(150, 32));
+            UnhookWindowsHookEx(hook);
+            break;
+        }
+        case endingCount:
+            break;
+        }
+        EXPECT_TRUE(settleDevice()) << what;
+        EXPECT_EQ(deviceRunningThreads(), 0) << what;
+        DestroyWindow(item.window);
+        DestroyWindow(item.parent);
+        FreeLibrary(item.module);
+        pumpMessages();
+        return true;
+    }
+
+    LRESULT query(Item& item)
+    {
+        LRESULT answer = SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+        EXPECT_TRUE(settleDevice());
+        return answer;
+    }
+
+    // The pass holds inside the power reading; the teardown arrives, and a moment of real time later the
+    // reading goes on. The teardown must wait for the pass however the two meet.
+    void tearDownDuringPass(Item& item, const std::string& what)
+    {
+        ASSERT_TRUE(deviceHoldCall(L"GetSystemPowerStatusEx2"));
+        SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+        ASSERT_TRUE(deviceWaitForHeldCall(30000)) << what;
+        SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+        HANDLE timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+        LARGE_INTEGER soon;
+        soon.QuadPart = -20000;  // 2 ms
+        SetWaitableTimer(timer, &soon, 0, nullptr, nullptr, FALSE);
+        HANDLE releaser = CreateThread(nullptr, 0, releaseWhenDue, timer, 0, nullptr);
+        SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+        EXPECT_EQ(deviceRunningThreads(), 0) << what << ": the teardown returned before the workers ended";
+        WaitForSingleObject(releaser, INFINITE);
+        CloseHandle(releaser);
+        CloseHandle(timer);
+    }
+};
+
+TEST_F(Lifecycle, AThousandLivesLeaveNothingBehind)
+{
+    int handles = deviceHandlesAlive();
+    int gdiObjects = deviceGdiObjectsAlive();
+    SIZE_T warmHeap = 0;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        Ending ending = Ending(cycle % endingCount);
+        std::string what = "cycle " + std::to_string(cycle) + ", ended " + endingNames[ending];
+        ASSERT_TRUE(live(ending, what)) << what;
+        ASSERT_EQ(deviceHandlesAlive(), handles) << what;
+        ASSERT_EQ(deviceGdiObjectsAlive(), gdiObjects) << what;
+        ASSERT_EQ(deviceRunningThreads(), 0) << what;
+        if (cycle == warmCycle)
+            warmHeap = heapBytesInUse();
+    }
+    SIZE_T lastHeap = heapBytesInUse();
+    std::printf("heap bytes in use: %lu at cycle %d, %lu at cycle %d\n", static_cast<unsigned long>(warmHeap),
+                warmCycle, static_cast<unsigned long>(lastHeap), cycles);
+    EXPECT_LE(lastHeap, warmHeap + heapSlack) << "heap bytes in use at cycle " << warmCycle << ": " << warmHeap
+                                              << ", at cycle " << cycles << ": " << lastHeap;
+}
+
+}  // namespace
