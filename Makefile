@@ -1,8 +1,11 @@
-# make test: every test; make demo: the bundled tour of the item, screenshots included.
+# make test: every test; make demo: the bundled tour of the item, screenshots included; make soak: the long
+# soak of the item (100,000 steps on each of three seeds, about an hour).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build prefix test demo clean
+.PHONY: all deps build prefix test demo soak clean
+SOAK_SEEDS ?= 1,2,3
+SOAK_STEPS ?= 100000
 
 all: build
 
@@ -18,6 +21,9 @@ prefix: deps
 
 test: build prefix
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+soak: build prefix
+	scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run $(BUILD)/bin/soak.exe
 
 demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
