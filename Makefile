@@ -1,9 +1,12 @@
-# make test: every test; make demo: the bundled tour of the item, screenshots included; make soak: the long
-# soak of the item (100,000 steps on each of three seeds, about an hour).
+# make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
+# trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
+# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build prefix test demo soak clean
+UBSAN_BUILD = $(BUILD)-ubsan
+
+.PHONY: all deps build prefix ubsan test demo soak clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 
@@ -19,8 +22,15 @@ build: deps
 prefix: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix
 
-test: build prefix
+ubsan: deps
+	cmake -S . -B $(UBSAN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release -DKELVANDRIX_UBSAN=ON
+	cmake --build $(UBSAN_BUILD) -j $(JOBS)
+	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
+
+test: build prefix ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
+	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^scenario_'
 
 soak: build prefix
 	scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run $(BUILD)/bin/soak.exe
@@ -29,4 +39,4 @@ demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
 
 clean:
-	rm -rf $(BUILD) demo
+	rm -rf $(BUILD) $(UBSAN_BUILD) demo
