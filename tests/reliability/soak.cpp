@@ -90,6 +90,9 @@ Counters storedCounters()
 }
 
 int boxAnswer = IDNO;
+// The options dialog that a tap opened: the rows it showed checked when it was confirmed.
+bool tappedDialog;
+bool tappedDialogRows[4];
 
 LRESULT CALLBACK answerBoxes(int code, WPARAM wParam, LPARAM lParam)
 {
@@ -98,6 +101,11 @@ LRESULT CALLBACK answerBoxes(int code, WPARAM wParam, LPARAM lParam)
     GetClassNameW(window, className, 16);
     if (code == HCBT_ACTIVATE && lstrcmpW(className, L"#32770") == 0 && !GetPropW(window, L"answered")) {
         SetPropW(window, L"answered", HANDLE(1));
+        if (GetDlgItem(window, IDC_SHOW_BATTERY_INFO)) {
+            tappedDialog = true;
+            for (int row = 0; row < 4; ++row)
+                tappedDialogRows[row] = IsDlgButtonChecked(window, rowSwitches[row]) == BST_CHECKED;
+        }
         // A question gets the answer drawn for it, information its OK, the options dialog its OK.
         PostMessageW(window, WM_COMMAND, GetDlgItem(window, IDYES) ? boxAnswer : IDOK, 0);
     }
@@ -122,8 +130,10 @@ public:
             SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + stepText);
             check();
             SetEvent(stepDone);
-            if (::testing::Test::HasFailure())
+            if (::testing::Test::HasFailure()) {
+                ADD_FAILURE() << "the run stopped at seed " << seed << ", step " << step << ": " << stepText;
                 break;
+            }
         }
         tearDown();
     }
@@ -233,23 +243,39 @@ private:
             EXPECT_TRUE(settleDevice());
             checkHeight();
         }
+        cardsSeen = presentCards();
         return answer;
     }
 
     // The height the rows call for: battery, memory, one card row for one to three cards and another for
     // four to six, up time; at least one row, 13 pixels each and 3 more, and 3 more for a lone row.
+    UINT heightFor(int cards) const
+    {
+        cards = cards > 6 ? 6 : cards;
+        int rows = shown[0] + shown[1] + (shown[2] ? (cards > 0) + (cards > 3) : 0) + shown[3];
+        rows = rows < 1 ? 1 : rows;
+        return UINT(rows * 13 + 3 + (rows == 1 ? 3 : 0));
+    }
+
+    // An answer after new settings waits for a pass; a later one answers from the pass before it, which may
+    // not have seen the latest card change yet.
     void checkHeight()
     {
         if (!shownKnown || cardFaultSet)
             return;
+        int cards = presentCards();
+        EXPECT_TRUE(record.cyp == heightFor(cards) || record.cyp == heightFor(cardsSeen))
+            << "answered " << record.cyp << " for cards " << cards << " (" << cardsSeen << " at the pass before)";
+        ++heightsChecked;
+    }
+
+    int cardsSeen = 0;
+    int presentCards()
+    {
         int cards = 0;
         for (const WCHAR* name : cardNames)
             cards += cardPresent(name);
-        cards = cards > 6 ? 6 : cards;
-        int rows = shown[0] + shown[1] + (shown[2] ? (cards > 0) + (cards > 3) : 0) + shown[3];
-        rows = rows < 1 ? 1 : rows;
-        EXPECT_EQ(record.cyp, UINT(rows * 13 + 3 + (rows == 1 ? 3 : 0))) << "rows " << rows << ", cards " << cards;
-        ++heightsChecked;
+        return cards;
     }
 
     std::vector<std::wstring> cardsIn;
@@ -409,15 +435,9 @@ private:
     void tap()
     {
         int x = draw(240), y = draw(int(record.cyp ? record.cyp : 1));
-        boxAnswer = chance(50) ? IDYES : IDNO;
-        description << "tap " << x << "," << y << (boxAnswer == IDYES ? " yes" : " no");
-        HHOOK hook = SetWindowsHookExW(WH_CBT, answerBoxes, nullptr, GetCurrentThreadId());
-        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        UnhookWindowsHookEx(hook);
-        EXPECT_TRUE(settleDevice());
+        description << "tap " << x << "," << y;
+        stylus({x, y}, {x, y});
         ++taps;
-        query();
     }
 
     void drag()
@@ -425,16 +445,35 @@ private:
         int row = shown[0] ? 1 : 0;
         int y = row * 13 + 6, x = 40 + draw(160), to = draw(240);
         description << "drag " << x << " to " << to;
-        HHOOK hook = SetWindowsHookExW(WH_CBT, answerBoxes, nullptr, GetCurrentThreadId());
-        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        for (int step = 1; step <= 3; ++step)
-            SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + (to - x) * step / 3, y));
-        SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(to, y));
-        UnhookWindowsHookEx(hook);
-        EXPECT_TRUE(settleDevice());
+        stylus({x, y}, {to, y});
         DeviceMemory memory;
         deviceGetMemory(&memory);
         EXPECT_LE(memory.storagePages, memory.totalPages);
+    }
+
+    // A press, moves on the way, and the release, which may be a tap that opens a box or the options dialog.
+    void stylus(POINT from, POINT to)
+    {
+        boxAnswer = chance(50) ? IDYES : IDNO;
+        description << (boxAnswer == IDYES ? " yes" : " no");
+        HHOOK hook = SetWindowsHookExW(WH_CBT, answerBoxes, nullptr, GetCurrentThreadId());
+        tappedDialog = false;
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+        for (int step = 1; step <= 3; ++step) {
+            LONG x = from.x + (to.x - from.x) * step / 3;
+            SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, from.y));
+        }
+        SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+        UnhookWindowsHookEx(hook);
+        EXPECT_TRUE(settleDevice());
+        // Confirmed as it opened: the item shows what the dialog showed, which is what the key holds, or the
+        // defaults where it cannot be read.
+        if (tappedDialog) {
+            description << " options";
+            for (int row = 0; row < 4; ++row)
+                shown[row] = tappedDialogRows[row];
+            shownKnown = true;
+        }
         query();
     }
 
