@@ -8,8 +8,6 @@
 
 namespace {
 
-const WCHAR* const installedFiles[] = {L"\\Windows\\Kelvandrix.dll", L"\\Windows\\Kelvandrix_pre30.dll",
-                                       L"\\Windows\\Kelvandrix_remove30.dll"};
 
 void printLaunch(const WCHAR* path, const WCHAR* arguments)
 {
@@ -82,7 +80,7 @@ int wmain(int argc, wchar_t** argv)
 
     if (!keep) {
         createItemKey();
-        for (const WCHAR* file : installedFiles)
+        for (const WCHAR* file : pluginFiles)
             DeleteFileW(file);
     }
     deviceSetLaunchHook(printLaunch);

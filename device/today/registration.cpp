@@ -3,25 +3,36 @@
 #include "host.h"
 
 const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
+const WCHAR* const pluginFiles[3] = {L"\\Windows\\Kelvandrix.dll", L"\\Windows\\Kelvandrix_pre30.dll",
+                                     L"\\Windows\\Kelvandrix_remove30.dll"};
 
-void writeRegistrationValues()
+bool writeRegistrationValues(const std::wstring& pluginPath)
 {
     HKEY key;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, itemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
-        return;
-    const std::wstring& path = host.pluginPath;
-    RegSetValueExW(key, L"DLL", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                   DWORD((path.size() + 1) * sizeof(WCHAR)));
+        return false;
+    RegSetValueExW(key, L"DLL", 0, REG_SZ, reinterpret_cast<const BYTE*>(pluginPath.c_str()),
+                   DWORD((pluginPath.size() + 1) * sizeof(WCHAR)));
     DWORD one = 1;
     RegSetValueExW(key, L"Enabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
     RegSetValueExW(key, L"Options", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
     RegCloseKey(key);
+    return true;
 }
 
 void createItemKey()
 {
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
-    writeRegistrationValues();
+    writeRegistrationValues(host.pluginPath);
+}
+
+bool itemRegistered()
+{
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, itemKey, 0, KEY_QUERY_VALUE, &key))
+        return false;
+    RegCloseKey(key);
+    return true;
 }
 
 std::wstring registeredPluginPath()

@@ -4,10 +4,15 @@
 #include <string>
 
 extern const WCHAR itemKey[];
+// The installed plug-in and the two names the installer hooks move it to.
+extern const WCHAR* const pluginFiles[3];
 
 // Removes the key with every value and creates it again with the registration values alone.
 void createItemKey();
-// Puts the registration values back into the existing key.
-void writeRegistrationValues();
+// Writes the registration values into the key, creating it if needed, with "DLL" naming pluginPath; false
+// when the key cannot be created.
+bool writeRegistrationValues(const std::wstring& pluginPath);
+// Whether the Today screen has the item's key to load it from.
+bool itemRegistered();
 // The "DLL" value, or an empty text when the key names no plug-in.
 std::wstring registeredPluginPath();

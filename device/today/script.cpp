@@ -2,10 +2,11 @@
 #include "script.h"
 #include <atomic>
 #include "host.h"
+#include "registration.h"
 
 namespace {
 
-const Command* const commandTables[] = {deviceCommands, itemCommands, registryCommands};
+const Command* const commandTables[] = {deviceCommands, installCommands, itemCommands, registryCommands};
 const DWORD commandBound = 60000;  // real milliseconds; far beyond any command's need
 
 std::atomic<int> currentLine;
@@ -23,6 +24,18 @@ DWORD WINAPI watchdog(void*)
             ExitProcess(3);
         }
     }
+}
+
+// The Today screen loads the items registered under its key: after an uninstall there is none to load.
+void reloadItems()
+{
+    unloadItem();
+    if (!itemRegistered())
+        printEvent(L"no item registered");
+    else if (loadItem())
+        queryItem();
+    else
+        printEvent(L"cannot load the plug-in");
 }
 
 CommandHandler findCommand(const std::wstring& name)
@@ -138,9 +151,7 @@ int runScript(const std::wstring& text)
         // The Today screen reloads its items from its own loop, never inside one nested in the item's code.
         if (error.empty() && host.reloadRequested) {
             host.reloadRequested = false;
-            unloadItem();
-            if (loadItem())
-                queryItem();
+            reloadItems();
         }
         commandStart = 0;
         if (!error.empty()) {

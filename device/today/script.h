@@ -26,5 +26,6 @@ int runScript(const std::wstring& text);
 
 // Command tables of the host's parts.
 extern const Command deviceCommands[];
+extern const Command installCommands[];
 extern const Command itemCommands[];
 extern const Command registryCommands[];

@@ -1,6 +1,5 @@
 // The collection pass: one routine that samples everything, repaints what changed and publishes.
 #include "pass.h"
-#include <new>
 #include "battery.h"
 #include "memory.h"
 #include "store.h"
@@ -48,7 +47,7 @@ HICON loadIcon(int number)
 void createLiveSnapshot(uint32_t now)
 {
     snapshotCreated = 1;
-    StatusSnapshot* snapshot = new (std::nothrow) StatusSnapshot();
+    StatusSnapshot* snapshot = newSnapshot();
     snapshot->itemIcon = loadIcon(IDI_ITEM);
     snapshot->batteryRowIcon = loadIcon(IDI_BATTERY_ROW);
     snapshot->memoryRowIcon = loadIcon(IDI_MEMORY_ROW);

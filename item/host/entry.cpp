@@ -2,7 +2,6 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <initializer_list>
-#include <new>
 #include "rows.h"
 #include "state.h"
 #include "teardown.h"
@@ -18,9 +17,11 @@ const WCHAR className[] = L"Kelvandrix";
 // Rows of the last height answer: a later query answers again when the cards change the count.
 int answeredRows;
 
+// Closed before the first answer, while new settings wait for theirs, and once the item is torn down
+// (the window outlives the teardown until the Today screen destroys it).
 bool gateClosed()
 {
-    return firstQueryPending || settingsChanged;
+    return firstQueryPending || settingsChanged || !itemAlive;
 }
 
 int liveRowCount()
@@ -33,6 +34,8 @@ int liveRowCount()
 
 LRESULT onRefreshQuery(HWND window, TODAYLISTITEM* item)
 {
+    if (!itemAlive)
+        return 0;
     if (!gateClosed()) {
         if (!passRunning)
             requestPass(window);
@@ -63,7 +66,7 @@ LRESULT onRefreshQuery(HWND window, TODAYLISTITEM* item)
 
 LRESULT onClearCache()
 {
-    if (firstQueryPending)
+    if (firstQueryPending || !itemAlive || teardownPending)
         return 0;
     SetEvent(stopEvent);
     if (releaseHolding)
@@ -123,6 +126,20 @@ LRESULT CALLBACK itemWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// What the entry created for the item's life: the working copies and the locks.
+void releaseEntryState()
+{
+    for (StatusSnapshot** copy : {&paintCopy, &tapCopy, &collectorCopy}) {
+        freeSnapshot(*copy);
+        *copy = nullptr;
+    }
+    DeleteCriticalSection(&collectLock);
+    DeleteCriticalSection(&snapshotLock);
+    DeleteCriticalSection(&registryLock);
+    DeleteCriticalSection(&paintLock);
+    itemAlive = 0;
+}
+
 }  // namespace
 
 void finishTeardown()
@@ -135,19 +152,11 @@ void finishTeardown()
                            liveSnapshot->cardRowIcon, liveSnapshot->upTimeRowIcon})
             if (icon)
                 DestroyIcon(icon);
-        delete liveSnapshot;
+        freeSnapshot(liveSnapshot);
         liveSnapshot = nullptr;
         LeaveCriticalSection(&collectLock);
     }
-    for (StatusSnapshot** copy : {&paintCopy, &tapCopy, &collectorCopy}) {
-        delete *copy;
-        *copy = nullptr;
-    }
-    DeleteCriticalSection(&collectLock);
-    DeleteCriticalSection(&snapshotLock);
-    DeleteCriticalSection(&registryLock);
-    DeleteCriticalSection(&paintLock);
-    itemAlive = 0;
+    releaseEntryState();
     CloseHandle(stopEvent);
     CloseHandle(doneEvent);
     stopEvent = doneEvent = nullptr;
@@ -181,16 +190,20 @@ extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent)
     InitializeCriticalSection(&snapshotLock);
     InitializeCriticalSection(&registryLock);
     InitializeCriticalSection(&paintLock);
-    paintCopy = new (std::nothrow) StatusSnapshot();
-    tapCopy = new (std::nothrow) StatusSnapshot();
-    collectorCopy = new (std::nothrow) StatusSnapshot();
+    paintCopy = newSnapshot();
+    tapCopy = newSnapshot();
+    collectorCopy = newSnapshot();
     itemAlive = 1;
     return itemWindow;
 }
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*)
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void* processEnds)
 {
     if (reason == DLL_PROCESS_ATTACH)
         DisableThreadLibraryCalls(instance);
+    // A teardown before the first answer keeps the locks and copies, so the item could still answer; once
+    // the library is freed nothing can, and they would leak with every such load.
+    if (reason == DLL_PROCESS_DETACH && !processEnds && itemAlive && firstQueryPending)
+        releaseEntryState();
     return TRUE;
 }

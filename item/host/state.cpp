@@ -32,6 +32,17 @@ WCHAR textBuffer[textBufferLength];
 bool releaseHolding;
 bool teardownPending;
 
+StatusSnapshot* newSnapshot()
+{
+    return static_cast<StatusSnapshot*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(StatusSnapshot)));
+}
+
+void freeSnapshot(StatusSnapshot* snapshot)
+{
+    if (snapshot)
+        HeapFree(GetProcessHeap(), 0, snapshot);
+}
+
 void takeSnapshot(StatusSnapshot* copy)
 {
     EnterCriticalSection(&snapshotLock);

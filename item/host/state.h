@@ -42,6 +42,11 @@ extern bool releaseHolding;
 // A teardown that arrived while releaseHolding was set; the release handler completes it.
 extern bool teardownPending;
 
+// A zero-filled record from the process heap, or null; the C++ allocator is kept out of the plug-in, since
+// its runtime keeps memory that a freed library never gives back.
+StatusSnapshot* newSnapshot();
+void freeSnapshot(StatusSnapshot* snapshot);
+
 // Copies liveSnapshot into a party's own copy under snapshotLock.
 void takeSnapshot(StatusSnapshot* copy);
 // Publishes a whole copy as liveSnapshot under snapshotLock.

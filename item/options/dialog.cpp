@@ -1,8 +1,300 @@
-// Placeholder until the options dialog is built.
+// The options dialog's frame: opening, page switch, confirming, and the hand-over of the settings to the item.
+#include <windows.h>
+#include <commctrl.h>
 #include "options.h"
-extern "C" INT_PTR WINAPI CustomItemOptionsDlgProc(HWND dialog, UINT message, WPARAM, LPARAM)
+#include "pages.h"
+#include "../host/state.h"
+
+COLORREF dialogNormalColor;
+COLORREF dialogWarningColor;
+COLORREF dialogCriticalColor;
+COLORREF dialogCustomColors[16];
+
+namespace {
+
+constexpr Setting checkBox(const WCHAR* name, int control, uint32_t missing, uint8_t StatusSnapshot::*flag)
 {
-    if (message == WM_COMMAND)
-        EndDialog(dialog, IDOK);
-    return message == WM_INITDIALOG;
+    return {name, checkBoxSetting, control, missing, flag, nullptr, nullptr, nullptr};
+}
+
+constexpr Setting calcType(const WCHAR* name, int firstButton, uint32_t missing, int32_t StatusSnapshot::*number)
+{
+    return {name, calcTypeSetting, firstButton, missing, nullptr, number, nullptr, nullptr};
+}
+
+constexpr Setting threshold(const WCHAR* name, int control, uint32_t missing, int32_t StatusSnapshot::*number)
+{
+    return {name, thresholdSetting, control, missing, nullptr, number, nullptr, nullptr};
+}
+
+constexpr Setting colour(const WCHAR* name, int control, uint32_t missing, COLORREF StatusSnapshot::*field,
+                         COLORREF* working)
+{
+    return {name, colourSetting, control, missing, nullptr, nullptr, field, working};
+}
+
+}  // namespace
+
+const Setting settings[settingCount] = {
+    checkBox(L"Show Backup Battery", IDC_SHOW_BACKUP_BATTERY, 1, &StatusSnapshot::showBackupBattery),
+    checkBox(L"Show Battery Voltage", IDC_SHOW_VOLTAGE, 0, &StatusSnapshot::showVoltage),
+    checkBox(L"Show Battery Info", IDC_SHOW_BATTERY_INFO, 1, &StatusSnapshot::showBatteryInfo),
+    checkBox(L"Show Memory Info", IDC_SHOW_MEMORY_INFO, 1, &StatusSnapshot::showMemoryInfo),
+    checkBox(L"Show Storage Info", IDC_SHOW_STORAGE_INFO, 1, &StatusSnapshot::showStorageInfo),
+    checkBox(L"Show Up Time Info", IDC_SHOW_UP_TIME_INFO, 1, &StatusSnapshot::showUpTimeInfo),
+    checkBox(L"Show Bat Remaining Time", IDC_SHOW_REMAINING_TIME, 1, &StatusSnapshot::showRemainingTime),
+    calcType(L"Time Calc Type", IDC_CALC_CURRENT, 2, &StatusSnapshot::timeCalcType),
+    checkBox(L"Show Battery Time", IDC_SHOW_RECHARGE_TIME, 1, &StatusSnapshot::showRechargeTime),
+    threshold(L"Bat Yellow Level", IDC_BATTERY_WARN, 50, &StatusSnapshot::batteryWarnLevel),
+    threshold(L"Bat Red Level", IDC_BATTERY_CRITICAL, 25, &StatusSnapshot::batteryCriticalLevel),
+    threshold(L"Mem Yellow Level", IDC_STORAGE_WARN, 75, &StatusSnapshot::storageWarnLevel),
+    threshold(L"Mem Red Level", IDC_STORAGE_CRITICAL, 90, &StatusSnapshot::storageCriticalLevel),
+    threshold(L"Progmem Yellow Level", IDC_PROGRAM_WARN, 50, &StatusSnapshot::programWarnLevel),
+    threshold(L"Progmem Red Level", IDC_PROGRAM_CRITICAL, 75, &StatusSnapshot::programCriticalLevel),
+    checkBox(L"ResetBatTime", IDC_RESET_ON_FULL_CHARGE, 0, &StatusSnapshot::resetOnFullCharge),
+    checkBox(L"Ignore Unreal Drain", IDC_IGNORE_UNREAL_DRAIN, 0, &StatusSnapshot::ignoreUnrealDrain),
+    colour(L"Normal Color", IDC_NORMAL_COLOR, 0x0000FF00, &StatusSnapshot::normalColor, &dialogNormalColor),
+    colour(L"Warning Color", IDC_WARNING_COLOR, 0x0000FFFF, &StatusSnapshot::warningColor, &dialogWarningColor),
+    colour(L"Critical Color", IDC_CRITICAL_COLOR, 0x000000FF, &StatusSnapshot::criticalColor, &dialogCriticalColor),
+};
+
+void enableGroup(HWND dialog, ControlGroup group, bool enabled)
+{
+    for (int i = 0; i < group.count; ++i)
+        EnableWindow(GetDlgItem(dialog, group.ids[i]), enabled);
+}
+
+void setChecked(HWND dialog, int control, uint32_t value)
+{
+    SendDlgItemMessageW(dialog, control, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+uint32_t isChecked(HWND dialog, int control)
+{
+    return SendDlgItemMessageW(dialog, control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool holdItem()
+{
+    bool held = itemAlive;
+    if (held)
+        EnterCriticalSection(&collectLock);
+    return held;
+}
+
+void releaseItem(bool held)
+{
+    if (held)
+        LeaveCriticalSection(&collectLock);
+}
+
+namespace {
+
+const int generalControls[] = {
+    IDC_SHOW_BATTERY_INFO, IDC_SHOW_MEMORY_INFO, IDC_SHOW_STORAGE_INFO, IDC_SHOW_UP_TIME_INFO,
+    IDC_SHOW_BACKUP_BATTERY, IDC_SHOW_VOLTAGE, IDC_SHOW_RECHARGE_TIME, IDC_SHOW_REMAINING_TIME,
+    IDC_CALC_CURRENT, IDC_CALC_CHARGE_AVERAGE, IDC_CALC_AVERAGE, IDC_CALC_LABEL,
+    IDC_RESET_ON_FULL_CHARGE, IDC_IGNORE_UNREAL_DRAIN, IDC_CLEAR_DATA,
+};
+const int gaugesControls[] = {
+    IDC_STORAGE_ROW_LABEL, IDC_STORAGE_WARN_LABEL, IDC_STORAGE_CRITICAL_LABEL, IDC_STORAGE_WARN,
+    IDC_STORAGE_CRITICAL, IDC_STORAGE_WARN_SPIN, IDC_STORAGE_CRITICAL_SPIN, IDC_PROGRAM_ROW_LABEL,
+    IDC_PROGRAM_WARN_LABEL, IDC_PROGRAM_CRITICAL_LABEL, IDC_PROGRAM_WARN, IDC_PROGRAM_CRITICAL,
+    IDC_PROGRAM_WARN_SPIN, IDC_PROGRAM_CRITICAL_SPIN, IDC_BATTERY_ROW_LABEL, IDC_BATTERY_WARN_LABEL,
+    IDC_BATTERY_CRITICAL_LABEL, IDC_BATTERY_WARN, IDC_BATTERY_CRITICAL, IDC_BATTERY_WARN_SPIN,
+    IDC_BATTERY_CRITICAL_SPIN, IDC_NORMAL_COLOR, IDC_WARNING_COLOR, IDC_CRITICAL_COLOR,
+    IDC_RESTORE_DEFAULTS, IDC_COLOR_GROUP,
+};
+const int aboutControls[] = {IDC_ABOUT_TEXT, IDC_VERSION_LABEL};
+const int placeholders[] = {IDC_NORMAL_SWATCH, IDC_WARNING_SWATCH, IDC_CRITICAL_SWATCH};
+
+// In the order of the tabs.
+const ControlGroup pages[] = {controlGroup(generalControls), controlGroup(gaugesControls),
+                              controlGroup(aboutControls)};
+const int pageCount = 3;
+const WCHAR* const pageNames[pageCount] = {L"General", L"Gauges", L"About"};
+
+void showGroup(HWND dialog, ControlGroup group, int command)
+{
+    for (int i = 0; i < group.count; ++i)
+        ShowWindow(GetDlgItem(dialog, group.ids[i]), command);
+}
+
+void showPage(HWND dialog, int shown)
+{
+    for (int page = 0; page < pageCount; ++page)
+        showGroup(dialog, pages[page], page == shown ? SW_SHOW : SW_HIDE);
+}
+
+void onPageSelected(HWND dialog)
+{
+    int page = int(SendDlgItemMessageW(dialog, IDC_PAGE_TABS, TCM_GETCURSEL, 0, 0));
+    if (page >= 0 && page < pageCount)
+        showPage(dialog, page);
+}
+
+void insertTabs(HWND dialog)
+{
+    HWND tabs = GetDlgItem(dialog, IDC_PAGE_TABS);
+    SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
+    for (int page = 0; page < pageCount; ++page) {
+        TCITEMW tab = {};
+        tab.mask = TCIF_TEXT | TCIF_IMAGE;
+        tab.pszText = const_cast<WCHAR*>(pageNames[page]);
+        tab.iImage = -1;
+        SendMessageW(tabs, TCM_INSERTITEMW, page, reinterpret_cast<LPARAM>(&tab));
+    }
+}
+
+// Reads the twenty values; a value that cannot be read shows its default.
+void loadSettings(uint32_t values[settingCount])
+{
+    DialogKey key = openDialogKey();
+    for (int i = 0; i < settingCount; ++i) {
+        values[i] = readValue(key, settings[i].name, settings[i].missing);
+        if (settings[i].working)
+            *settings[i].working = values[i];
+    }
+    closeDialogKey(key);
+}
+
+void fillControls(HWND dialog, const uint32_t values[settingCount])
+{
+    for (int i = 0; i < settingCount; ++i) {
+        const Setting& setting = settings[i];
+        switch (setting.kind) {
+        case checkBoxSetting:
+            setChecked(dialog, setting.control, values[i]);
+            break;
+        case thresholdSetting:
+            showThreshold(dialog, setting.control, values[i]);
+            break;
+        case calcTypeSetting:
+            showCalcType(dialog, values[i]);
+            break;
+        case colourSetting:
+            break;  // the working colours have no control
+        }
+    }
+}
+
+void readControls(HWND dialog, uint32_t values[settingCount])
+{
+    for (int i = 0; i < settingCount; ++i) {
+        const Setting& setting = settings[i];
+        switch (setting.kind) {
+        case checkBoxSetting:
+            values[i] = isChecked(dialog, setting.control);
+            break;
+        case thresholdSetting:
+            values[i] = readThreshold(dialog, setting.control);
+            break;
+        case calcTypeSetting:
+            values[i] = readCalcType(dialog);
+            break;
+        case colourSetting:
+            values[i] = *setting.working;
+            break;
+        }
+    }
+}
+
+// The item sees booleans as 0 or 1 and the numbers as signed.
+void handOver(StatusSnapshot* snapshot, const uint32_t values[settingCount])
+{
+    for (int i = 0; i < settingCount; ++i) {
+        const Setting& setting = settings[i];
+        if (setting.flag)
+            snapshot->*setting.flag = values[i] != 0;
+        else if (setting.number)
+            snapshot->*setting.number = int32_t(values[i]);
+        else
+            snapshot->*setting.colour = values[i];
+    }
+}
+
+void onOpen(HWND dialog)
+{
+    insertTabs(dialog);
+    SetDlgItemTextW(dialog, IDC_VERSION_LABEL, L"(PPC 2002 version)");
+    showPage(dialog, 0);
+    uint32_t values[settingCount];
+    loadSettings(values);
+    connectSpins(dialog);
+    fillControls(dialog, values);
+    showGroup(dialog, controlGroup(placeholders), SW_HIDE);
+    applyEnableRules(dialog);
+}
+
+void onConfirm(HWND dialog)
+{
+    uint32_t values[settingCount];
+    readControls(dialog, values);
+    bool held = holdItem();
+    DialogKey key = openDialogKey();
+    for (int i = 0; i < settingCount; ++i)
+        writeValue(key, settings[i].name, REG_DWORD, &values[i], sizeof values[i]);
+    closeDialogKey(key);
+    if (held && liveSnapshot) {
+        EnterCriticalSection(&snapshotLock);
+        handOver(liveSnapshot, values);
+        LeaveCriticalSection(&snapshotLock);
+        settingsChanged = 1;
+    }
+    releaseItem(held);
+    EndDialog(dialog, IDOK);
+}
+
+COLORREF* workingColourOf(int button)
+{
+    for (const Setting& setting : settings)
+        if (setting.kind == colourSetting && setting.control == button)
+            return setting.working;
+    return nullptr;
+}
+
+void onCommand(HWND dialog, int command)
+{
+    switch (command) {
+    case IDOK:
+        onConfirm(dialog);
+        break;
+    case IDC_SHOW_BATTERY_INFO:
+    case IDC_SHOW_MEMORY_INFO:
+    case IDC_SHOW_STORAGE_INFO:
+    case IDC_SHOW_REMAINING_TIME:
+    case IDC_SHOW_RECHARGE_TIME:
+        applyEnableRules(dialog);
+        break;
+    case IDC_NORMAL_COLOR:
+    case IDC_WARNING_COLOR:
+    case IDC_CRITICAL_COLOR:
+        chooseColour(dialog, workingColourOf(command));
+        break;
+    case IDC_RESTORE_DEFAULTS:
+        restoreDefaultColours();
+        break;
+    case IDC_CLEAR_DATA:
+        clearData(dialog);
+        break;
+    }
+}
+
+}  // namespace
+
+extern "C" INT_PTR WINAPI CustomItemOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        onOpen(dialog);
+        return TRUE;
+    case WM_NOTIFY:
+        if (wParam == IDC_PAGE_TABS && reinterpret_cast<NMHDR*>(lParam)->code == UINT(TCN_SELCHANGE))
+            onPageSelected(dialog);
+        break;
+    case WM_COMMAND:
+        onCommand(dialog, LOWORD(wParam));
+        break;
+    }
+    return FALSE;
 }

@@ -32,6 +32,23 @@ DWORD WINAPI releaseWhenDue(void* timer)
     return 0;
 }
 
+// Bytes in use across every heap of the process.
+SIZE_T heapBytesInUse()
+{
+    HANDLE heaps[64];
+    DWORD count = GetProcessHeaps(64, heaps);
+    SIZE_T used = 0;
+    for (DWORD i = 0; i < count && i < 64; ++i) {
+        PROCESS_HEAP_ENTRY entry = {};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                used += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return used;
+}
+
 class Spine : public ::testing::Test {
 protected:
     void SetUp() override
@@ -140,6 +157,26 @@ TEST_F(Spine, TeardownBeforeTheFirstAnswerDoesNothing)
     unload(item);
 }
 
+TEST_F(Spine, LoadsTornDownBeforeTheirFirstAnswerLeaveNothingBehind)
+{
+    auto cycle = [this] {
+        Item item = load();
+        SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+        DestroyWindow(item.window);
+        DestroyWindow(item.parent);
+        FreeLibrary(item.module);
+    };
+    for (int i = 0; i < 10; ++i)
+        cycle();
+    SIZE_T before = heapBytesInUse();
+    const int cycles = 100;
+    for (int i = 0; i < cycles; ++i)
+        cycle();
+    SIZE_T after = heapBytesInUse();
+    // Each leaked load would keep three 4560-byte working copies.
+    EXPECT_LT(after, before + cycles * 4560) << "before " << before << ", after " << after;
+}
+
 TEST_F(Spine, SecondLoadReplacesTheClassOfTheFirst)
 {
     Item first = load();
@@ -200,6 +237,25 @@ TEST_F(Spine, TeardownEndsBothThreadsAndReleasesTheirHandles)
     EXPECT_EQ(deviceRunningThreads(), 0);
     EXPECT_EQ(deviceThreadsEndedWith(1), 2);
     EXPECT_EQ(deviceHandlesAlive(), handlesBefore);
+}
+
+TEST_F(Spine, MessagesBetweenTeardownAndDestructionDoNothing)
+{
+    Item item = load();
+    query(item);
+    ASSERT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
+    int created = deviceGdiObjectsCreated();
+    InvalidateRect(item.window, nullptr, TRUE);
+    UpdateWindow(item.window);
+    SendMessageW(item.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 20));
+    SendMessageW(item.window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(110, 20));
+    SendMessageW(item.window, WM_LBUTTONUP, 0, MAKELPARAM(110, 20));
+    EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0), 0);
+    EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
+    EXPECT_EQ(deviceGdiObjectsCreated(), created) << "a paint after teardown drew from freed state";
+    DestroyWindow(item.window);
+    DestroyWindow(item.parent);
+    FreeLibrary(item.module);
 }
 
 TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)

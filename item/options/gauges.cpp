@@ -1,0 +1,72 @@
+// The Gauges page: the six thresholds with their spin buttons, and the three gauge colours.
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <cwchar>
+#include "pages.h"
+
+static_assert(sizeof(CHOOSECOLORW) == 36, "the platform's colour picker record");
+
+namespace {
+
+struct SpinBuddy {
+    int spin;
+    int edit;
+};
+
+const SpinBuddy spinBuddies[] = {
+    {IDC_BATTERY_WARN_SPIN, IDC_BATTERY_WARN},     {IDC_BATTERY_CRITICAL_SPIN, IDC_BATTERY_CRITICAL},
+    {IDC_STORAGE_WARN_SPIN, IDC_STORAGE_WARN},     {IDC_STORAGE_CRITICAL_SPIN, IDC_STORAGE_CRITICAL},
+    {IDC_PROGRAM_WARN_SPIN, IDC_PROGRAM_WARN},     {IDC_PROGRAM_CRITICAL_SPIN, IDC_PROGRAM_CRITICAL},
+};
+
+// An edit is read from its first characters only, so a long number stops at its ninth digit.
+const int thresholdReadLength = 10;
+// Room for any 32-bit value with its sign, so that a stored value is shown whole.
+const int thresholdShowLength = 12;
+
+}  // namespace
+
+// The spin buttons write their position into the edits; the dialog itself reads only the edits.
+void connectSpins(HWND dialog)
+{
+    for (const SpinBuddy& pair : spinBuddies) {
+        HWND spin = GetDlgItem(dialog, pair.spin);
+        SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(dialog, pair.edit)), 0);
+        SendMessageW(spin, UDM_SETRANGE, 0, MAKELPARAM(100, 0));
+    }
+}
+
+void showThreshold(HWND dialog, int edit, uint32_t value)
+{
+    WCHAR text[thresholdShowLength];
+    swprintf(text, thresholdShowLength, L"%d", int32_t(value));
+    SetDlgItemTextW(dialog, edit, text);
+}
+
+// Whatever the user typed is taken as it stands: no range check, and text without digits is 0.
+uint32_t readThreshold(HWND dialog, int edit)
+{
+    WCHAR text[thresholdReadLength] = {};
+    SendDlgItemMessageW(dialog, edit, WM_GETTEXT, thresholdReadLength, reinterpret_cast<LPARAM>(text));
+    return uint32_t(wcstol(text, nullptr, 10));
+}
+
+void chooseColour(HWND dialog, COLORREF* working)
+{
+    CHOOSECOLORW choice = {};
+    choice.lStructSize = sizeof choice;
+    choice.hwndOwner = dialog;
+    choice.rgbResult = *working;
+    choice.lpCustColors = dialogCustomColors;
+    choice.Flags = CC_RGBINIT;
+    if (ChooseColorW(&choice))
+        *working = choice.rgbResult;
+}
+
+void restoreDefaultColours()
+{
+    for (const Setting& setting : settings)
+        if (setting.kind == colourSetting)
+            *setting.working = setting.missing;
+}

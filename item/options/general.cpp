@@ -1,0 +1,83 @@
+// The General page: which rows and figures the item shows, the estimate's basis, and Clear Data.
+#include "pages.h"
+#include "../host/state.h"
+
+namespace {
+
+const int batteryControls[] = {
+    IDC_SHOW_BACKUP_BATTERY, IDC_SHOW_VOLTAGE, IDC_SHOW_RECHARGE_TIME, IDC_SHOW_REMAINING_TIME,
+    IDC_BATTERY_ROW_LABEL, IDC_BATTERY_WARN_LABEL, IDC_BATTERY_CRITICAL_LABEL, IDC_BATTERY_WARN,
+    IDC_BATTERY_CRITICAL, IDC_BATTERY_WARN_SPIN, IDC_BATTERY_CRITICAL_SPIN,
+};
+const int fullChargeControls[] = {IDC_RESET_ON_FULL_CHARGE};
+const int estimateControls[] = {IDC_CALC_CURRENT, IDC_CALC_CHARGE_AVERAGE, IDC_CALC_AVERAGE, IDC_CALC_LABEL,
+                                IDC_IGNORE_UNREAL_DRAIN};
+const int storageRow[] = {IDC_STORAGE_ROW_LABEL, IDC_STORAGE_WARN_LABEL, IDC_STORAGE_CRITICAL_LABEL,
+                          IDC_STORAGE_WARN, IDC_STORAGE_CRITICAL, IDC_STORAGE_WARN_SPIN, IDC_STORAGE_CRITICAL_SPIN};
+const int programRow[] = {IDC_PROGRAM_ROW_LABEL, IDC_PROGRAM_WARN_LABEL, IDC_PROGRAM_CRITICAL_LABEL,
+                          IDC_PROGRAM_WARN, IDC_PROGRAM_CRITICAL, IDC_PROGRAM_WARN_SPIN, IDC_PROGRAM_CRITICAL_SPIN};
+
+// Calc types 0, 1 and 2.
+const int calcTypeButtons[] = {IDC_CALC_CURRENT, IDC_CALC_CHARGE_AVERAGE, IDC_CALC_AVERAGE};
+
+const WCHAR clearQuestion[] =
+    L"This will delete the data used to estimate remaining battery time.\n\n"
+    L"Use this if you are changing your usage habits or are switching to a battery with a different capacity.\n\n"
+    L"Do you want to continue?";
+
+}  // namespace
+
+// Each group's state follows from the five switches alone, so every click can set all of them.
+void applyEnableRules(HWND dialog)
+{
+    bool battery = isChecked(dialog, IDC_SHOW_BATTERY_INFO);
+    bool memory = isChecked(dialog, IDC_SHOW_MEMORY_INFO);
+    bool cards = isChecked(dialog, IDC_SHOW_STORAGE_INFO);
+    enableGroup(dialog, controlGroup(batteryControls), battery);
+    enableGroup(dialog, controlGroup(fullChargeControls), battery && isChecked(dialog, IDC_SHOW_RECHARGE_TIME));
+    enableGroup(dialog, controlGroup(estimateControls), battery && isChecked(dialog, IDC_SHOW_REMAINING_TIME));
+    enableGroup(dialog, controlGroup(storageRow), memory || cards);
+    enableGroup(dialog, controlGroup(programRow), memory);
+}
+
+// A type outside 0 to 2 checks none of the buttons.
+void showCalcType(HWND dialog, uint32_t type)
+{
+    for (uint32_t i = 0; i < 3; ++i)
+        setChecked(dialog, calcTypeButtons[i], type == i);
+}
+
+// No button checked reads as 2.
+uint32_t readCalcType(HWND dialog)
+{
+    for (uint32_t i = 0; i < 2; ++i)
+        if (isChecked(dialog, calcTypeButtons[i]))
+            return i;
+    return 2;
+}
+
+// Throws the battery statistics away at once, in the registry and in the running item.
+void clearData(HWND dialog)
+{
+    if (MessageBoxW(dialog, clearQuestion, L"Delete Data", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    const uint32_t noCount = 0;
+    const double noSum = 0.0;
+    bool held = holdItem();
+    DialogKey key = openDialogKey();
+    writeValue(key, L"Bat TPP Total nbData", REG_DWORD, &noCount, sizeof noCount);
+    writeValue(key, L"Bat TPP Charge nbData", REG_DWORD, &noCount, sizeof noCount);
+    writeValue(key, L"Bat TPP Total Sum", REG_BINARY, &noSum, sizeof noSum);
+    writeValue(key, L"Bat TPP Charge Sum", REG_BINARY, &noSum, sizeof noSum);
+    closeDialogKey(key);
+    if (held && liveSnapshot) {
+        EnterCriticalSection(&snapshotLock);
+        liveSnapshot->tppChargeCount = 0;
+        liveSnapshot->tppTotalCount = 0;
+        liveSnapshot->tppChargeSum = 0.0;
+        liveSnapshot->tppTotalSum = 0.0;
+        liveSnapshot->remainingChanged = 1;
+        LeaveCriticalSection(&snapshotLock);
+    }
+    releaseItem(held);
+}

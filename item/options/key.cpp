@@ -1,0 +1,40 @@
+// The dialog's open-to-close sequences on the item's registry key.
+#include "pages.h"
+#include "../collect/store.h"
+#include "../host/state.h"
+
+// The item's locks exist only while itemAlive is set; the dialog shown without the item runs without them.
+DialogKey openDialogKey()
+{
+    DialogKey key = {};
+    key.locked = itemAlive;
+    if (key.locked)
+        EnterCriticalSection(&registryLock);
+    key.handle = openItemKey();
+    key.opened = key.handle != nullptr;
+    return key;
+}
+
+uint32_t readValue(const DialogKey& key, const WCHAR* name, uint32_t missing)
+{
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (!key.opened ||
+        RegQueryValueExW(key.handle, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
+        return missing;
+    return value;
+}
+
+void writeValue(const DialogKey& key, const WCHAR* name, DWORD type, const void* data, DWORD size)
+{
+    if (key.opened)
+        RegSetValueExW(key.handle, name, 0, type, static_cast<const BYTE*>(data), size);
+}
+
+void closeDialogKey(const DialogKey& key)
+{
+    if (key.opened)
+        RegCloseKey(key.handle);
+    if (key.locked)
+        LeaveCriticalSection(&registryLock);
+}

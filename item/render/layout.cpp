@@ -1,0 +1,223 @@
+// Row layout: every box, tap region and repaint rectangle of the item, as plain geometry.
+#include "layout.h"
+#include <algorithm>
+#include "../collect/tracking.h"
+#include "../host/rows.h"
+
+namespace {
+
+const int32_t itemIconWidth = 20;
+const int32_t itemIconHeight = 18;
+const int32_t gap = 2;  // between neighbouring boxes of a row
+
+RECT box(int32_t left, int32_t right, RowSpan row)
+{
+    return RECT{left, row.top, right, row.bottom};
+}
+
+// The card before which the cards wrap into a second row; none (the count itself) below 4 cards.
+int wrapCard(int count)
+{
+    if (count == 4)
+        return 2;
+    return count > 4 ? 3 : count;
+}
+
+RECT widened(const RECT& area, const RECT& part)
+{
+    return RECT{std::min(area.left, part.left), std::min(area.top, part.top), std::max(area.right, part.right),
+                std::max(area.bottom, part.bottom)};
+}
+
+}  // namespace
+
+int32_t contentLeft(const RECT& client)
+{
+    return client.left + 43;
+}
+
+int32_t contentSpan(const RECT& client)
+{
+    int32_t width = client.right - client.left;
+    return width <= 241 ? 185 : width - 58;
+}
+
+RowSpan firstRow(const RECT& client, int32_t textHeight)
+{
+    return RowSpan{client.top + 3, client.top + 3 + textHeight};
+}
+
+RowSpan nextRow(const RowSpan& row)
+{
+    int32_t top = row.bottom + 3;
+    return RowSpan{top, top + (row.bottom - row.top)};
+}
+
+int cardsShown(const StatusSnapshot& snapshot)
+{
+    return std::clamp(int(snapshot.cardCount), 0, maxCards);
+}
+
+RECT tapRegion(const RECT& box)
+{
+    return RECT{box.left - 2, box.top - 3, box.right + 2, box.bottom};
+}
+
+RECT tapRegionNoLeftMargin(const RECT& box)
+{
+    return RECT{box.left, box.top - 3, box.right + 2, box.bottom};
+}
+
+RECT repaintRect(const RECT& box)
+{
+    return RECT{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
+}
+
+void layTemplateWidths(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client,
+                       const TemplateWidths& measured)
+{
+    int32_t span = contentSpan(client);
+    int32_t backupWidth = in.backupGaugeWidth;
+    out.percentTextWidth = measured.percent;
+    out.voltageTextWidth = measured.voltage;
+    out.rechargeTextWidth = measured.recharge;
+    out.remainingTextWidth = measured.remaining;
+    out.softResetTextWidth = measured.softReset;
+    out.upCounterTextWidth = span - measured.softReset - 2;
+    out.mainGaugeWidth = span - measured.recharge - measured.voltage - measured.percent - backupWidth - 8;
+}
+
+void layItemIcon(StatusSnapshot& out, const RECT& client)
+{
+    out.itemIconRect = RECT{client.left, client.top, client.left + itemIconWidth, client.top + itemIconHeight};
+}
+
+void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row)
+{
+    int32_t x0 = contentLeft(client);
+    int32_t mainLeft = x0;
+    int32_t mainRight;
+    if (in.showBackupBattery) {
+        RECT backup = box(x0, x0 + in.backupGaugeWidth, row);
+        out.backupGaugeRect = backup;
+        out.backupHitRect = tapRegion(backup);
+        out.backupDirtyRect = repaintRect(backup);
+        mainLeft = backup.right + gap;
+        mainRight = mainLeft + in.mainGaugeWidth;
+    } else {
+        mainRight = mainLeft + in.mainGaugeWidth + in.backupGaugeWidth + gap;
+    }
+    // The main gauge takes whatever width the texts shown leave.
+    if (!in.showVoltage)
+        mainRight += in.voltageTextWidth + gap;
+    if (in.showRemainingTime)
+        mainRight -= in.remainingTextWidth + gap;
+    if (!in.showRechargeTime)
+        mainRight += in.rechargeTextWidth + gap;
+
+    RECT percent = box(mainRight + gap, mainRight + gap + in.percentTextWidth, row);
+    out.mainGaugeRect = box(mainLeft, mainRight, row);
+    out.mainPercentTextRect = percent;
+    out.mainDirtyRect = RECT{mainLeft - 1, row.top - 1, percent.right + 1, row.bottom + 1};
+
+    int32_t next = percent.right + gap;
+    if (in.showVoltage) {
+        RECT voltage = box(next, next + in.voltageTextWidth, row);
+        out.voltageTextRect = voltage;
+        out.voltageDirtyRect = repaintRect(voltage);
+        next = voltage.right + gap;
+    }
+    // Starts at the gauge: the backup gauge's region lies just left of it.
+    out.mainBatteryHitRect = RECT{mainLeft, row.top - 3, next, row.bottom};
+    if (in.showRechargeTime) {
+        RECT recharge = box(next, next + in.rechargeTextWidth, row);
+        out.rechargeTextRect = recharge;
+        out.rechargeHitRect = tapRegionNoLeftMargin(recharge);
+        out.rechargeDirtyRect = repaintRect(recharge);
+        next = recharge.right + gap;
+    }
+    if (in.showRemainingTime) {
+        RECT remaining = box(next, next + in.remainingTextWidth, row);
+        out.remainingTextRect = remaining;
+        out.remainingHitRect = tapRegionNoLeftMargin(remaining);
+        out.remainingDirtyRect = repaintRect(remaining);
+    }
+}
+
+void layMemoryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
+                  int32_t storageTextWidth, int32_t programTextWidth)
+{
+    int32_t x0 = contentLeft(client);
+    int32_t gauges = contentSpan(client) - programTextWidth - storageTextWidth - 2 * gap;
+    // The storage gauge's share of both gauges is where the memory division lies.
+    int32_t storageWidth = truncateToInt32((double(gauges) * in.storageSharePercent) * 0.01);
+
+    RECT storageText = box(x0, x0 + storageTextWidth, row);
+    RECT storage = box(storageText.right + gap, storageText.right + gap + storageWidth, row);
+    // The two outlines share the pixel column at the division.
+    RECT program = box(storage.right - 1, storage.right - 1 - storageWidth + gauges, row);
+    RECT programText = box(program.right + gap, program.right + gap + programTextWidth, row);
+    out.storageTotalTextRect = storageText;
+    out.storageGaugeRect = storage;
+    out.programGaugeRect = program;
+    out.programTotalTextRect = programText;
+    out.memoryHitRect = RECT{x0 - 2, row.top - 3, programText.right + 2, row.bottom};
+    out.storageDirtyRect = RECT{x0 - 1, row.top - 1, storage.right + 1, row.bottom + 1};
+    out.programDirtyRect = RECT{program.left - 1, row.top - 1, programText.right + 1, row.bottom + 1};
+}
+
+CardCursor firstCard(const StatusSnapshot& in, const RECT& client, RowSpan row)
+{
+    return CardCursor{row, contentLeft(client), wrapCard(cardsShown(in)), RECT{}};
+}
+
+CardCursor layCard(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, int card, const CardCursor& at,
+                   int32_t textWidth)
+{
+    int count = cardsShown(in);
+    int wrap = wrapCard(count);
+    int32_t x0 = contentLeft(client);
+    int32_t span = contentSpan(client);
+    CardCursor cursor = at;
+    if (card == wrap) {
+        cursor.cardsInRow = count - card;
+        cursor.row = nextRow(cursor.row);
+        cursor.x = x0;
+    }
+    bool lastInRow = card == count - 1 || card + 1 == wrap;
+    // The last card of a row ends its text exactly at the end of the span.
+    int32_t gaugeWidth =
+        lastInRow ? x0 + span - cursor.x - textWidth - gap : span / cursor.cardsInRow - textWidth - 4;
+
+    RECT gauge = box(cursor.x, cursor.x + gaugeWidth, cursor.row);
+    RECT text = box(gauge.right + gap, gauge.right + gap + textWidth, cursor.row);
+    out.cardGaugeRect[card] = gauge;
+    out.cardTextRect[card] = text;
+    out.cardHitRect[card] = tapRegion(RECT{gauge.left, gauge.top, text.right, text.bottom});
+    RECT dirty = {gauge.left - 2, cursor.row.top - 1, text.right + 1, cursor.row.bottom + 1};
+    cursor.dirty = card == 0 ? dirty : widened(cursor.dirty, dirty);
+    out.cardsDirtyRect = cursor.dirty;
+    cursor.x = text.right + gap;
+    return cursor;
+}
+
+void layMemoryLabel(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, int32_t textHeight)
+{
+    if (rowCount(in) <= 1)
+        out.memoryModeHitRect = RECT{18, client.top + 3, 28, client.top + 3 + textHeight};
+    else
+        out.memoryModeHitRect = RECT{2, client.top + textHeight + 6, 28, client.top + 2 * textHeight + 6};
+}
+
+void layUpTimeRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row)
+{
+    int32_t x0 = contentLeft(client);
+    RECT softReset = box(x0, x0 + in.softResetTextWidth, row);
+    RECT upCounter = box(softReset.right + gap, softReset.right + gap + in.upCounterTextWidth, row);
+    out.softResetTextRect = softReset;
+    out.softResetHitRect = tapRegion(softReset);
+    out.softResetDirtyRect = repaintRect(softReset);
+    out.upCounterTextRect = upCounter;
+    out.upCounterHitRect = tapRegionNoLeftMargin(upCounter);
+    out.upCounterDirtyRect = repaintRect(upCounter);
+}

@@ -1,0 +1,61 @@
+// Row layout: every box, tap region and repaint rectangle of the item, from the client rectangle, the
+// settings and the measured text widths. Plain geometry; the measuring is done by the caller.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include "../collect/snapshot.h"
+
+// One row box, from its top to one past its last pixel row.
+struct RowSpan {
+    int32_t top;
+    int32_t bottom;
+};
+
+// The five template texts as measured: "100%", "0.00V", "10:00", "(10:00)", "00:00".
+struct TemplateWidths {
+    int32_t percent;
+    int32_t voltage;
+    int32_t recharge;
+    int32_t remaining;
+    int32_t softReset;
+};
+
+// Where the next card goes, and the repaint area of the cards placed so far.
+struct CardCursor {
+    RowSpan row;
+    int32_t x;
+    int32_t cardsInRow;
+    RECT dirty;
+};
+
+// Texts and gauges begin at contentLeft in every row and span contentSpan pixels.
+int32_t contentLeft(const RECT& client);
+int32_t contentSpan(const RECT& client);
+RowSpan firstRow(const RECT& client, int32_t textHeight);
+// The row below, of the same height, 3 pixels further down.
+RowSpan nextRow(const RowSpan& row);
+// cardCount kept within the card arrays.
+int cardsShown(const StatusSnapshot& snapshot);
+
+// An element's tap region reaches 3 pixels above its box (up to the previous row) and 2 pixels to either
+// side, or only to the right when the element to its left has its own region there.
+RECT tapRegion(const RECT& box);
+RECT tapRegionNoLeftMargin(const RECT& box);
+// One pixel around the box.
+RECT repaintRect(const RECT& box);
+
+// Each routine reads its inputs from `in` and writes the layout fields it places into `out`; `in` and `out`
+// may be the same record, since none of them reads a field it writes.
+void layTemplateWidths(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client,
+                       const TemplateWidths& measured);
+void layItemIcon(StatusSnapshot& out, const RECT& client);
+void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row);
+void layMemoryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
+                  int32_t storageTextWidth, int32_t programTextWidth);
+// Cards wrap into a second row from 4 cards on: 2 + 2, 3 + 2 or 3 + 3.
+CardCursor firstCard(const StatusSnapshot& in, const RECT& client, RowSpan row);
+CardCursor layCard(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, int card, const CardCursor& at,
+                   int32_t textWidth);
+// Beside the item icon while the item has one row, under it from two rows on.
+void layMemoryLabel(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, int32_t textHeight);
+void layUpTimeRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row);

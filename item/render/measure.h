@@ -1,0 +1,15 @@
+// Text widths in the item's font: fixed texts, and figures by their shape rather than their digits.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+
+// The font every text of the item is drawn and measured in; the caller deletes it.
+HFONT createItemFont();
+
+int32_t measureTextWidth(HDC dc, const WCHAR* text);
+// Measures the figure's "%.1f" text as figureTemplate shapes it; overwrites textBuffer.
+int32_t measureFigureWidth(HDC dc, double figure);
+
+// The figure's "%.1f" text with every character after the first turned into '0', the point kept:
+// 512.5 becomes 500.0, so a box sized from it does not move while the digits change.
+void figureTemplate(WCHAR* text, int length, double figure);

@@ -1,0 +1,469 @@
+// The real paint into a real window under a stand-in Today screen: where frames, fills, icons and texts
+// land, in which colours, over the Today screen's own background, and that a paint leaves no GDI objects.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+#include "control.h"
+#include "rects.h"
+#include "host/rows.h"
+#include "host/state.h"
+#include "platform/today.h"
+#include "render/gauge.h"
+
+extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent);
+
+namespace {
+
+const COLORREF textColor = RGB(0, 0, 0);
+const COLORREF watermark = RGB(173, 216, 230);
+const COLORREF otherTodayColor = RGB(255, 255, 255);
+const COLORREF normal = RGB(0, 160, 0);
+const COLORREF warning = RGB(230, 200, 0);
+const COLORREF critical = RGB(200, 0, 0);
+
+enum IconColor : COLORREF {
+    itemIconColor = RGB(255, 0, 255),
+    batteryIconColor = RGB(0, 0, 255),
+    memoryIconColor = RGB(0, 255, 255),
+    cardIconColor = RGB(128, 0, 128),
+    upTimeIconColor = RGB(255, 128, 0),
+};
+const int markerSize = 4;
+
+LRESULT CALLBACK todayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == TODAYM_GETCOLOR)
+        return wParam == TODAYCOLOR_TEXT ? textColor : otherTodayColor;
+    if (message == TODAYM_DRAWWATERMARK) {
+        auto* info = reinterpret_cast<TODAYDRAWWATERMARKINFO*>(lParam);
+        SetDCBrushColor(info->hdc, watermark);
+        FillRect(info->hdc, &info->rc, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        return 1;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A 16 x 16 icon that shows only a small square of its colour at its top left corner.
+HICON markerIcon(COLORREF color)
+{
+    WORD mask[16];
+    DWORD pixels[16 * 16] = {};
+    for (int y = 0; y < 16; ++y) {
+        mask[y] = y < markerSize ? 0xFF0F : 0xFFFF;  // a clear bit is opaque; the first byte is the left end
+        for (int x = 0; x < markerSize && y < markerSize; ++x)
+            pixels[y * 16 + x] = RGB(GetBValue(color), GetGValue(color), GetRValue(color));
+    }
+    ICONINFO info = {TRUE, 0, 0, CreateBitmap(16, 16, 1, 1, mask), CreateBitmap(16, 16, 1, 32, pixels)};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    return icon;
+}
+
+// Every row shown, two cards; the gauge colours as the collector's threshold rules give them.
+StatusSnapshot everyRow(int32_t mainPercent)
+{
+    StatusSnapshot s = {};
+    s.showBatteryInfo = s.showBackupBattery = s.showVoltage = s.showRechargeTime = s.showRemainingTime = 1;
+    s.showMemoryInfo = s.showStorageInfo = s.showUpTimeInfo = 1;
+    s.normalColor = normal;
+    s.warningColor = warning;
+    s.criticalColor = critical;
+    s.batteryWarnLevel = 50;
+    s.batteryCriticalLevel = 25;
+    s.backupGaugeWidth = 6;
+    s.mainPercent = mainPercent;
+    s.mainColor = batteryColor(s, mainPercent);
+    s.backupPercent = 60;
+    s.backupColor = batteryColor(s, s.backupPercent);
+    s.batteryVolts = 3.95;
+    s.rechargeHours = 5;
+    s.rechargeMinutes = 7;
+    s.remainingHours = 3;
+    s.remainingMinutes = 20;
+    s.storageTotalMB = 12.5;
+    s.storageUsedMB = 5.1;
+    s.storageFreeMB = 7.4;
+    s.storageUsedPercent = 40.8;
+    s.storageColor = memoryColor(s, s.storageUsedPercent, 70, 90);
+    s.programTotalMB = 19.5;
+    s.programUsedMB = 10.0;
+    s.programFreeMB = 9.5;
+    s.programUsedPercent = 51.3;
+    s.programColor = memoryColor(s, s.programUsedPercent, 50, 75);
+    s.storageSharePercent = 39.0;
+    s.cardCount = 2;
+    const double cardTotals[] = {61.2, 122.0};
+    const double cardUsed[] = {87.0, 93.5};  // the free figures shown are narrower than their totals
+    for (int card = 0; card < s.cardCount; ++card) {
+        s.cardTotalMB[card] = cardTotals[card];
+        s.cardUsedPercent[card] = cardUsed[card];
+        s.cardUsedMB[card] = cardTotals[card] * cardUsed[card] / 100;
+        s.cardFreeMB[card] = cardTotals[card] - s.cardUsedMB[card];
+        s.cardColor[card] = memoryColor(s, cardUsed[card], 70, 90);
+    }
+    s.softResetHours = 2;
+    s.softResetMinutes = 3;
+    s.upCounterHours = 12;
+    s.upCounterMinutes = 5;
+    s.upCounterStartTime = {2026, 3, 6, 7, 9, 30, 0, 0};
+    return s;
+}
+
+StatusSnapshot noRow()
+{
+    StatusSnapshot s = everyRow(80);
+    s.showBatteryInfo = s.showMemoryInfo = s.showStorageInfo = s.showUpTimeInfo = 0;
+    return s;
+}
+
+struct Item {
+    HWND parent;
+    HWND window;
+    TODAYLISTITEM record;
+};
+
+// The item as the refresh answer leaves it: the gate open, liveSnapshot as given, its window as high as answered.
+Item openItem(const StatusSnapshot& snapshot)
+{
+    deviceReset();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW todayClass = {};
+    todayClass.lpfnWndProc = todayProc;
+    todayClass.hInstance = instance;
+    todayClass.lpszClassName = L"PaintTestToday";
+    RegisterClassW(&todayClass);
+    Item item = {};
+    item.parent = CreateWindowExW(0, L"PaintTestToday", L"Today", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 240,
+                                  100, nullptr, nullptr, instance, nullptr);
+    item.record.fEnabled = TRUE;
+    item.record.hinstDLL = instance;
+    item.window = InitializeCustomItem(&item.record, item.parent);
+    liveSnapshot = new StatusSnapshot(snapshot);
+    liveSnapshot->itemIcon = markerIcon(itemIconColor);
+    liveSnapshot->batteryRowIcon = markerIcon(batteryIconColor);
+    liveSnapshot->memoryRowIcon = markerIcon(memoryIconColor);
+    liveSnapshot->cardRowIcon = markerIcon(cardIconColor);
+    liveSnapshot->upTimeRowIcon = markerIcon(upTimeIconColor);
+    rowTextHeight = 10;
+    SetWindowPos(item.window, nullptr, 0, 0, 240, itemHeight(rowCount(snapshot), rowTextHeight), SWP_NOZORDER);
+    firstQueryPending = 0;
+    return item;
+}
+
+void closeItem(const Item& item)
+{
+    SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+    DestroyWindow(item.window);
+    DestroyWindow(item.parent);
+    UnregisterClassW(L"Kelvandrix", GetModuleHandleW(nullptr));
+    UnregisterClassW(L"PaintTestToday", GetModuleHandleW(nullptr));
+}
+
+struct Picture {
+    int width;
+    int height;
+    std::vector<COLORREF> pixels;
+
+    COLORREF at(int x, int y) const { return pixels[y * width + x]; }
+};
+
+// Repaints the whole window, background first, and reads back what it shows.
+Picture paint(const Item& item)
+{
+    InvalidateRect(item.window, nullptr, TRUE);
+    UpdateWindow(item.window);
+    RECT client;
+    GetClientRect(item.window, &client);
+    Picture picture = {client.right, client.bottom, {}};
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = picture.width;
+    format.bmiHeader.biHeight = -picture.height;  // top row first
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    HDC windowDc = GetDC(item.window);
+    HDC copyDc = CreateCompatibleDC(windowDc);
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(windowDc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ replaced = SelectObject(copyDc, copy);
+    BitBlt(copyDc, 0, 0, picture.width, picture.height, windowDc, 0, 0, SRCCOPY);
+    for (int at = 0; at < picture.width * picture.height; ++at) {
+        DWORD pixel = static_cast<const DWORD*>(bits)[at];
+        picture.pixels.push_back(RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF));
+    }
+    SelectObject(copyDc, replaced);
+    DeleteObject(copy);
+    DeleteDC(copyDc);
+    ReleaseDC(item.window, windowDc);
+    return picture;
+}
+
+bool inside(const RECT& rect, int x, int y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+bool onOutline(const RECT& rect, int x, int y)
+{
+    return inside(rect, x, y) && (x == rect.left || x == rect.right - 1 || y == rect.top || y == rect.bottom - 1);
+}
+
+int differingPixels(const Picture& picture, const RECT& area, COLORREF color)
+{
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            count += picture.at(x, y) != color;
+    return count;
+}
+
+// The first and last columns of an area where anything is drawn over the background; first > last when none.
+struct Columns {
+    int first;
+    int last;
+};
+
+Columns drawnColumns(const Picture& picture, const RECT& area)
+{
+    Columns drawn = {area.right, area.left - 1};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (picture.at(x, y) != watermark) {
+                drawn.first = std::min(drawn.first, x);
+                drawn.last = std::max(drawn.last, x);
+            }
+    return drawn;
+}
+
+// The frame is the gauge's outline in the text colour, with the background just outside it; inside, the fill
+// shows its colour within its own outline and the background beyond it.
+void expectGauge(const Picture& picture, const RECT& gauge, const RECT& fill, COLORREF fillColor)
+{
+    SCOPED_TRACE(testing::Message() << "gauge " << gauge << " fill " << fill);
+    int wrong = 0;
+    for (int y = gauge.top - 1; y <= gauge.bottom; ++y)
+        for (int x = gauge.left; x < gauge.right; ++x) {
+            COLORREF expected = watermark;
+            if (onOutline(gauge, x, y) || onOutline(fill, x, y))
+                expected = textColor;
+            else if (inside(fill, x, y))
+                expected = fillColor;
+            wrong += picture.at(x, y) != expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(Paint, FramesAndFillsLieOnTheLayout)
+{
+    Item item = openItem(everyRow(80));
+    Picture picture = paint(item);
+    const StatusSnapshot& live = *liveSnapshot;
+    EXPECT_EQ(live.mainGaugeRect, (RECT{51, 3, 100, 13}));
+    expectGauge(picture, live.backupGaugeRect, fillGauge(live.backupGaugeRect, 60, false, true), normal);
+    expectGauge(picture, live.mainGaugeRect, fillGauge(live.mainGaugeRect, 80, false, false), normal);
+    expectGauge(picture, live.storageGaugeRect, fillGauge(live.storageGaugeRect, 40, false, false), normal);
+    expectGauge(picture, live.programGaugeRect, fillGauge(live.programGaugeRect, 51, true, false), warning);
+    expectGauge(picture, live.cardGaugeRect[0], fillGauge(live.cardGaugeRect[0], 87, false, false), warning);
+    expectGauge(picture, live.cardGaugeRect[1], fillGauge(live.cardGaugeRect[1], 93, false, false), critical);
+    closeItem(item);
+}
+
+// Texts are drawn transparently in the text colour: no pixel of a text box is lighter than the Today background.
+// Columns that the text touches tell its alignment.
+TEST(Paint, TextsSitInTheirBoxesByTheirAlignment)
+{
+    Item item = openItem(everyRow(80));
+    Picture picture = paint(item);
+    const StatusSnapshot& live = *liveSnapshot;
+    enum Alignment { left, centre, right };
+    struct Case {
+        const char* name;
+        RECT box;
+        Alignment alignment;
+    };
+    const Case cases[] = {
+        {"percent", live.mainPercentTextRect, right},      {"voltage", live.voltageTextRect, centre},
+        {"recharge", live.rechargeTextRect, right},        {"remaining", live.remainingTextRect, right},
+        {"storage", live.storageTotalTextRect, left},      {"program", live.programTotalTextRect, right},
+        {"card 0", live.cardTextRect[0], left},            {"card 1", live.cardTextRect[1], right},
+        {"soft reset", live.softResetTextRect, left},      {"up counter", live.upCounterTextRect, right},
+        {"memory label", live.memoryModeHitRect, centre},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " in " << c.box);
+        int lighter = 0;
+        for (int y = c.box.top; y < c.box.bottom; ++y)
+            for (int x = c.box.left; x < c.box.right; ++x) {
+                COLORREF pixel = picture.at(x, y);
+                lighter += GetRValue(pixel) > GetRValue(watermark) || GetGValue(pixel) > GetGValue(watermark) ||
+                           GetBValue(pixel) > GetBValue(watermark);
+            }
+        EXPECT_EQ(lighter, 0);
+        Columns drawn = drawnColumns(picture, c.box);
+        ASSERT_LE(drawn.first, drawn.last) << "nothing drawn";
+        int leftGap = drawn.first - c.box.left, rightGap = c.box.right - 1 - drawn.last;
+        // Glyphs keep a pixel or two of bearing at their sides.
+        if (c.alignment == left)
+            EXPECT_LE(leftGap, 1);
+        else if (c.alignment == right)
+            EXPECT_LE(rightGap, 2);
+        else
+            EXPECT_LE(std::abs(leftGap - rightGap), 3) << leftGap << " " << rightGap;
+        if (c.alignment != centre) {
+            EXPECT_GT(c.alignment == left ? rightGap : leftGap, 3) << "too wide to show its alignment";
+        }
+    }
+    closeItem(item);
+}
+
+// One letter beside the item icon while the item has one row; the word under the icon from two rows on.
+TEST(Paint, MemoryLabelShortOnOneRowLongOnTwo)
+{
+    for (bool twoRows : {false, true}) {
+        SCOPED_TRACE(twoRows ? "two rows" : "one row");
+        StatusSnapshot snapshot = noRow();
+        snapshot.showMemoryInfo = 1;
+        snapshot.showUpTimeInfo = twoRows;
+        Item item = openItem(snapshot);
+        Picture picture = paint(item);
+        const RECT& label = liveSnapshot->memoryModeHitRect;
+        // Between the item icon's marker and the row icons.
+        Columns drawn = drawnColumns(picture, RECT{2 + markerSize, label.top, 30, label.bottom});
+        int width = drawn.last - drawn.first + 1;
+        if (twoRows) {
+            EXPECT_GE(width, 15);
+        } else {
+            EXPECT_LE(width, 8);
+            EXPECT_GE(drawn.first, label.left);
+            EXPECT_LT(drawn.last, label.right);
+        }
+        closeItem(item);
+    }
+}
+
+TEST(Paint, LayoutReachesBothSnapshots)
+{
+    Item item = openItem(everyRow(80));
+    paint(item);
+    // The template widths are Tahoma's: the layout measured in the item's font.
+    EXPECT_EQ(liveSnapshot->percentTextWidth, 30);
+    EXPECT_EQ(liveSnapshot->voltageTextWidth, 28);
+    EXPECT_EQ(liveSnapshot->rechargeTextWidth, 27);
+    EXPECT_EQ(liveSnapshot->remainingTextWidth, 35);
+    EXPECT_EQ(liveSnapshot->softResetTextWidth, 27);
+    const RECT StatusSnapshot::*fields[] = {
+        &StatusSnapshot::itemIconRect,     &StatusSnapshot::mainGaugeRect,    &StatusSnapshot::remainingHitRect,
+        &StatusSnapshot::memoryHitRect,    &StatusSnapshot::programDirtyRect, &StatusSnapshot::cardsDirtyRect,
+        &StatusSnapshot::memoryModeHitRect, &StatusSnapshot::upCounterTextRect};
+    for (auto field : fields) {
+        EXPECT_EQ(liveSnapshot->*field, paintCopy->*field);
+        EXPECT_FALSE(liveSnapshot->*field == RECT{});
+    }
+    EXPECT_EQ(liveSnapshot->cardHitRect[1], paintCopy->cardHitRect[1]);
+    closeItem(item);
+}
+
+TEST(Paint, MainFillInItsLevelsColourAndWidth)
+{
+    struct Case {
+        int32_t percent;
+        COLORREF color;
+    };
+    const Case cases[] = {{100, normal}, {51, normal}, {50, warning}, {26, warning}, {25, critical}, {3, critical}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.percent << "%");
+        Item item = openItem(everyRow(c.percent));
+        Picture picture = paint(item);
+        const RECT& gauge = liveSnapshot->mainGaugeRect;
+        expectGauge(picture, gauge, fillGauge(gauge, c.percent, false, false), c.color);
+        closeItem(item);
+    }
+}
+
+TEST(Paint, ChargingIsWrittenOverTheFill)
+{
+    for (uint8_t charging : {0, 1}) {
+        StatusSnapshot snapshot = everyRow(100);
+        snapshot.onExternalPower = charging;
+        Item item = openItem(snapshot);
+        Picture picture = paint(item);
+        const RECT& gauge = liveSnapshot->mainGaugeRect;
+        RECT interior = {gauge.left + 1, gauge.top + 1, gauge.right - 1, gauge.bottom - 1};
+        if (charging)
+            EXPECT_GT(differingPixels(picture, interior, normal), 10);
+        else
+            EXPECT_EQ(differingPixels(picture, interior, normal), 0);
+        closeItem(item);
+    }
+}
+
+TEST(Paint, EveryRowOffDrawsOnlyTheItemIconOverTheTodayBackground)
+{
+    Item item = openItem(noRow());
+    Picture picture = paint(item);
+    ASSERT_EQ(picture.height, 19);
+    int wrong = 0;
+    RECT marker = {2, 1, 2 + markerSize, 1 + markerSize};
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            wrong += picture.at(x, y) != (inside(marker, x, y) ? itemIconColor : watermark);
+    EXPECT_EQ(wrong, 0);
+    closeItem(item);
+}
+
+TEST(Paint, RowIconsBesideTheirRowsAndTheCardIconOnce)
+{
+    StatusSnapshot snapshot = everyRow(80);
+    snapshot.cardCount = 4;
+    Item item = openItem(snapshot);
+    Picture picture = paint(item);
+    struct Case {
+        int x, y;
+        COLORREF color;
+    };
+    const Case cases[] = {{2, 1, itemIconColor},  {30, 3, batteryIconColor},  {30, 16, memoryIconColor},
+                          {30, 29, cardIconColor}, {30, 42, watermark},        {30, 55, upTimeIconColor}};
+    for (const Case& c : cases)
+        EXPECT_EQ(picture.at(c.x, c.y), c.color) << "at " << c.x << ", " << c.y;
+    closeItem(item);
+}
+
+TEST(Paint, DivisionMarkerAtThePointerOnlyWhileDragging)
+{
+    StatusSnapshot snapshot = everyRow(80);
+    snapshot.dragX = 120;
+    Item item = openItem(snapshot);
+    Picture still = paint(item);
+    dragActive = 1;
+    Picture dragging = paint(item);
+    dragActive = 0;
+    // "<|>" is 21 pixels wide: half is 11.
+    RECT marker = {120 - 11, liveSnapshot->storageDirtyRect.top, 120 + 11, liveSnapshot->storageDirtyRect.bottom};
+    int changedInside = 0, changedOutside = 0;
+    for (int y = 0; y < still.height; ++y)
+        for (int x = 0; x < still.width; ++x)
+            if (still.at(x, y) != dragging.at(x, y))
+                ++(inside(marker, x, y) ? changedInside : changedOutside);
+    EXPECT_GT(changedInside, 5);
+    EXPECT_EQ(changedOutside, 0);
+    closeItem(item);
+}
+
+TEST(Paint, APaintDeletesEveryObjectItCreates)
+{
+    Item item = openItem(everyRow(80));
+    paint(item);
+    int alive = deviceGdiObjectsAlive();
+    int created = deviceGdiObjectsCreated();
+    const int paints = 25;
+    for (int at = 0; at < paints; ++at)
+        paint(item);
+    EXPECT_EQ(deviceGdiObjectsAlive(), alive);
+    // A pen, the main, backup, program and storage brushes, the font and one brush per card.
+    EXPECT_EQ(deviceGdiObjectsCreated() - created, paints * (6 + liveSnapshot->cardCount));
+    closeItem(item);
+}
+
+}  // namespace

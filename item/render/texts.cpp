@@ -1,0 +1,61 @@
+// The texts the item shows: figures, the remaining time, the up counter and the memory label.
+#include "texts.h"
+#include <cwchar>
+
+namespace {
+
+const int timePartLength = 30;
+
+const MemoryFigures freeFigures = {L"F", L"Free", &StatusSnapshot::storageFreeMB, &StatusSnapshot::programFreeMB,
+                                   &StatusSnapshot::cardFreeMB};
+const MemoryFigures usedFigures = {L"U", L"Used", &StatusSnapshot::storageUsedMB, &StatusSnapshot::programUsedMB,
+                                   &StatusSnapshot::cardUsedMB};
+const MemoryFigures totalFigures = {L"T", L"Total", &StatusSnapshot::storageTotalMB,
+                                    &StatusSnapshot::programTotalMB, &StatusSnapshot::cardTotalMB};
+
+bool sameDate(const SYSTEMTIME& one, const SYSTEMTIME& other)
+{
+    return one.wYear == other.wYear && one.wMonth == other.wMonth && one.wDay == other.wDay;
+}
+
+}  // namespace
+
+void formatFigure(WCHAR* text, int length, double figure)
+{
+    swprintf(text, length, L"%.1f", figure);
+}
+
+void formatHoursMinutes(WCHAR* text, int length, int32_t hours, int32_t minutes)
+{
+    swprintf(text, length, L"%d:%02d", int(hours), int(minutes));
+}
+
+void formatRemainingTime(WCHAR* text, int length, int32_t hours, int32_t minutes)
+{
+    if ((hours == 0 && minutes == 0) || hours > 99)
+        swprintf(text, length, L"(--:--)");
+    else
+        swprintf(text, length, L"(%d:%02d)", int(hours), int(minutes));
+}
+
+void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, const SYSTEMTIME& now)
+{
+    WCHAR timePart[timePartLength] = L"";
+    WCHAR datePart[timePartLength] = L"Today";
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &snapshot.upCounterStartTime, nullptr, timePart,
+                   timePartLength);
+    if (!sameDate(snapshot.upCounterStartTime, now))
+        GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &snapshot.upCounterStartTime, nullptr, datePart,
+                       timePartLength);
+    swprintf(text, length, L"%d:%02d - %ls %ls", int(snapshot.upCounterHours), int(snapshot.upCounterMinutes),
+             timePart, datePart);
+}
+
+const MemoryFigures& memoryFigures(int32_t displayType)
+{
+    if (displayType == 1)
+        return usedFigures;
+    if (displayType == 2)
+        return totalFigures;
+    return freeFigures;
+}

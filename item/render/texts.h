@@ -1,0 +1,23 @@
+// The texts the item shows: figures, the remaining time, the up counter and the memory label.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include "../collect/snapshot.h"
+
+// Every formatter writes a zero-terminated text of at most length characters, the terminator included.
+void formatFigure(WCHAR* text, int length, double figure);
+void formatHoursMinutes(WCHAR* text, int length, int32_t hours, int32_t minutes);
+// "(--:--)" while there is no estimate (0:00) or it is 100 hours or more.
+void formatRemainingTime(WCHAR* text, int length, int32_t hours, int32_t minutes);
+// The counter, then the time and date of its last reset; "Today" when that was on now's calendar date.
+void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, const SYSTEMTIME& now);
+
+// What the memory and card figures show for one memoryDisplayType: free, used or total.
+struct MemoryFigures {
+    const WCHAR* shortLabel;  // while the item has one row
+    const WCHAR* longLabel;
+    double StatusSnapshot::*storage;
+    double StatusSnapshot::*program;
+    double (StatusSnapshot::*cards)[maxCards];
+};
+const MemoryFigures& memoryFigures(int32_t displayType);

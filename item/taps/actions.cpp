@@ -1,0 +1,144 @@
+// The actions behind the tap targets, shown and stored from tapCopy while the release holds collectLock.
+#include "actions.h"
+#include <initializer_list>  // the rectangles to repaint
+#include "boxes.h"
+#include "../collect/store.h"
+#include "../host/state.h"
+#include "../options/options.h"
+#include "../resources/resource.h"
+
+namespace {
+
+const DWORD questionStyle = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+
+typedef void (*BoxText)(WCHAR* text, int length, const StatusSnapshot& snapshot);
+
+bool ask(HWND window, const WCHAR* caption, BoxText format)
+{
+    format(textBuffer, textBufferLength, *tapCopy);
+    return MessageBoxW(window, textBuffer, caption, questionStyle) == IDYES;
+}
+
+void inform(HWND window, const WCHAR* caption, BoxText format)
+{
+    format(textBuffer, textBufferLength, *tapCopy);
+    MessageBoxW(window, textBuffer, caption, MB_OK);
+}
+
+void cycleMemoryDisplay(HWND window)
+{
+    EnterCriticalSection(&snapshotLock);
+    int32_t type = nextInCycle(liveSnapshot->memoryDisplayType);
+    liveSnapshot->memoryDisplayType = type;
+    LeaveCriticalSection(&snapshotLock);
+    saveValues({dwordValue(L"Memory Display Type", uint32_t(type))});
+    for (const RECT* area : {&tapCopy->storageDirtyRect, &tapCopy->programDirtyRect, &tapCopy->cardsDirtyRect,
+                             &tapCopy->memoryModeHitRect})
+        InvalidateRect(window, area, TRUE);
+}
+
+// The counter itself shows 0:00 after the next pass, which repaints it when the figure changes.
+void resetRecharge()
+{
+    uint32_t now = GetTickCount();
+    EnterCriticalSection(&snapshotLock);
+    liveSnapshot->rechargePriorSecs = 0;
+    liveSnapshot->rechargeStartTicks = now;
+    LeaveCriticalSection(&snapshotLock);
+    saveValues({dwordValue(L"Battery Initial Ticks", now), dwordValue(L"Battery prior seconds", 0)});
+}
+
+void changeCalcType()
+{
+    EnterCriticalSection(&snapshotLock);
+    int32_t calcType = nextInCycle(liveSnapshot->timeCalcType);
+    liveSnapshot->timeCalcType = calcType;
+    LeaveCriticalSection(&snapshotLock);
+    saveValues({dwordValue(L"Time Calc Type", uint32_t(calcType))});
+}
+
+void launchControlPanel()
+{
+    WCHAR commandLine[] = L"cplmain.cpl,4,0";  // the call may write into its command line
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessW(L"\\windows\\ctlpnl.exe", commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+// The up-counter text is repainted at once rather than at the next pass.
+void resetUpCounter(HWND window)
+{
+    tapCopy->upCounterPriorSecs = 0;
+    tapCopy->upCounterStartTicks = GetTickCount();
+    GetLocalTime(&tapCopy->upCounterStartTime);
+    EnterCriticalSection(&snapshotLock);
+    liveSnapshot->upCounterPriorSecs = 0;
+    liveSnapshot->upCounterStartTicks = tapCopy->upCounterStartTicks;
+    liveSnapshot->upCounterStartTime = tapCopy->upCounterStartTime;
+    liveSnapshot->upCounterMinutes = 0;
+    liveSnapshot->upCounterHours = 0;
+    LeaveCriticalSection(&snapshotLock);
+    saveValues({dwordValue(L"Up Since Init Tics", tapCopy->upCounterStartTicks), dwordValue(L"Up Since Prior Secs", 0),
+                binaryValue(L"Up Since Start TIme", &tapCopy->upCounterStartTime, sizeof(SYSTEMTIME))});
+    InvalidateRect(window, &tapCopy->upCounterDirtyRect, TRUE);
+}
+
+// A confirmed dialog has set settingsChanged: the item stays gated until the next refresh query.
+void openOptions(HWND window)
+{
+    HRSRC resource = FindResourceW(itemInstance, MAKEINTRESOURCEW(IDD_OPTIONS), RT_DIALOG);
+    HGLOBAL loaded = resource ? LoadResource(itemInstance, resource) : nullptr;
+    auto dialog = static_cast<const DLGTEMPLATE*>(loaded ? LockResource(loaded) : nullptr);
+    if (dialog)
+        DialogBoxIndirectParamW(itemInstance, dialog, window, CustomItemOptionsDlgProc, 0);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+}  // namespace
+
+void runTarget(HWND window, Hit hit)
+{
+    switch (hit.target) {
+    case memoryModeTarget:
+        cycleMemoryDisplay(window);
+        break;
+    case rechargeTarget:
+        if (ask(window, L"Up Time Since Recharge", formatRechargeBox))
+            resetRecharge();
+        break;
+    case backupTarget:
+        inform(window, L"Backup Battery", formatBackupBox);
+        break;
+    case remainingTarget:
+        if (ask(window, L"Remaining Bat Time", formatRemainingBox))
+            changeCalcType();
+        break;
+    case mainBatteryTarget:
+        inform(window, L"Main Battery", formatMainBatteryBox);
+        break;
+    case memoryTarget:
+        launchControlPanel();
+        break;
+    case softResetTarget:
+        inform(window, L"Up Time since Reset", formatSoftResetBox);
+        break;
+    case upCounterTarget:
+        if (ask(window, L"Total Up Time", formatTotalUpTimeBox))
+            resetUpCounter(window);
+        break;
+    case itemIconTarget:
+        openOptions(window);
+        break;
+    case cardTarget:
+        formatCardBox(textBuffer, textBufferLength, *tapCopy, hit.card);
+        MessageBoxW(window, textBuffer, tapCopy->cardName[hit.card], MB_OK);
+        break;
+    case noTarget:
+        break;
+    }
+}

@@ -1,0 +1,144 @@
+// The texts of the information boxes, formatted from a copy of the snapshot, and the remaining-time estimates.
+#include "boxes.h"
+#include <cwchar>
+#include "../collect/tracking.h"
+#include "../collect/uptime.h"
+
+namespace {
+
+const WCHAR* const basisNames[] = {L"Current Power Use", L"Avg (Curr Charge)", L"Average Power Use"};
+const int estimateLength = 16;
+const int localeTextLength = 30;
+
+bool isBasis(int32_t calcType)
+{
+    return calcType >= 0 && calcType <= 2;
+}
+
+// Seconds per percent times the level, less the time already spent on battery, clamped to 32 bits.
+int32_t estimate(double secondsPerPercent, int32_t percent, double spent)
+{
+    return truncateToInt32(secondsPerPercent * percent - spent);
+}
+
+}  // namespace
+
+const WCHAR* basisName(int32_t calcType)
+{
+    return isBasis(calcType) ? basisNames[calcType] : L"";
+}
+
+int32_t nextInCycle(int32_t value)
+{
+    return value >= 2 ? 0 : value + 1;
+}
+
+RemainingEstimates remainingEstimates(const StatusSnapshot& snapshot)
+{
+    RemainingEstimates estimates = {0, 0, 0};
+    if (snapshot.tppTotalCount == 0)
+        return estimates;
+    int32_t percent = snapshot.mainPercent;
+    uint32_t interval = snapshot.measurePriorSecs + (snapshot.lastTicks - snapshot.measureStartTicks) / 1000;
+    double spent = snapshot.onExternalPower ? 0.0 : double(interval);
+    estimates.current = estimate(double(snapshot.tppLastMeasSecs), percent, spent);
+    // Without points of the current charge there is no charge average; the total is not taken instead.
+    if (snapshot.tppChargeCount != 0)
+        estimates.chargeAverage = estimate(snapshot.tppChargeSum / snapshot.tppChargeCount, percent, spent);
+    estimates.average = estimate(snapshot.tppTotalSum / snapshot.tppTotalCount, percent, spent);
+    return estimates;
+}
+
+void formatEstimate(WCHAR* text, int length, int32_t seconds)
+{
+    int32_t hours, minutes;
+    // A negative estimate, taken unsigned, is far beyond 99 hours.
+    splitSeconds(uint32_t(seconds), hours, minutes);
+    if ((hours == 0 && minutes == 0) || hours > 99)
+        swprintf(text, length, L"--:--");
+    else
+        swprintf(text, length, L"%d:%02d", int(hours), int(minutes));
+}
+
+void formatRechargeBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
+{
+    if (snapshot.rechargeHours != 0)
+        swprintf(text, length,
+                 L"Device has been on\n%d hours and %d minutes since last recharge\n\n"
+                 L"Do you want to reset battery up-time to 0:00?",
+                 int(snapshot.rechargeHours), int(snapshot.rechargeMinutes));
+    else
+        swprintf(text, length,
+                 L"Device has been on\n%d minutes since last recharge\n\n"
+                 L"Do you want to reset battery up-time to 0:00?",
+                 int(snapshot.rechargeMinutes));
+}
+
+void formatBackupBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
+{
+    swprintf(text, length, L"Charge: %d%%", int(snapshot.backupPercent));
+}
+
+void formatRemainingBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
+{
+    RemainingEstimates estimates = remainingEstimates(snapshot);
+    WCHAR current[estimateLength], chargeAverage[estimateLength], average[estimateLength];
+    formatEstimate(current, estimateLength, estimates.current);
+    formatEstimate(chargeAverage, estimateLength, estimates.chargeAverage);
+    formatEstimate(average, estimateLength, estimates.average);
+    int32_t calcType = snapshot.timeCalcType;
+    const WCHAR* next = isBasis(calcType) ? basisName(nextInCycle(calcType)) : L"";
+    swprintf(text, length,
+             L"Estimated time remaining\nis based on:\n%ls\n\n%ls - Current Power Use\n%ls - Avg (Curr Charge)\n"
+             L"%ls - Average Power Use\n\nDo you want to change Calc Type to\n%ls?",
+             basisName(calcType), current, chargeAverage, average, next);
+}
+
+void formatMainBatteryBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
+{
+    if (snapshot.showVoltage)
+        swprintf(text, length, L"Charge:  %d%%\nVoltage: %.3f", int(snapshot.mainPercent), snapshot.batteryVolts);
+    else
+        swprintf(text, length, L"Charge:  %d%%", int(snapshot.mainPercent));
+}
+
+void formatSoftResetBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
+{
+    if (snapshot.softResetHours != 0)
+        swprintf(text, length, L"Device has been on for \n%d Hours and %d Minutes\nsince last soft reset",
+                 int(snapshot.softResetHours), int(snapshot.softResetMinutes));
+    else
+        swprintf(text, length, L"Device has been on for \n%d Minutes\nsince last soft reset",
+                 int(snapshot.softResetMinutes));
+}
+
+void formatTotalUpTimeBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
+{
+    WCHAR time[localeTextLength] = L"";
+    WCHAR date[localeTextLength] = L"";
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &snapshot.upCounterStartTime, nullptr, time,
+                   localeTextLength);
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &snapshot.upCounterStartTime, nullptr, date,
+                   localeTextLength);
+    int written;
+    if (snapshot.upCounterHours != 0)
+        written = swprintf(text, length, L"Device has been on for \n%d Hours and %d Minutes\ntotal since\n%ls %ls",
+                           int(snapshot.upCounterHours), int(snapshot.upCounterMinutes), time, date);
+    else
+        written = swprintf(text, length, L"Device has been on for \n%d Minutes\ntotal since\n%ls %ls",
+                           int(snapshot.upCounterMinutes), time, date);
+    if (written < 0 || written >= length)
+        return;
+    swprintf(text + written, length - written,
+             L"\n\nIt has been on for \n%d Hours and %d Minutes\nsince the last hard reset on %ls\n\n"
+             L"Do You Want To Reset the Up-Time Counter Now?",
+             int(snapshot.sinceStartHours), int(snapshot.sinceStartMinutes), snapshot.startDateText);
+}
+
+void formatCardBox(WCHAR* text, int length, const StatusSnapshot& snapshot, int card)
+{
+    double totalMB = snapshot.cardTotalMB[card];
+    double freeMB = snapshot.cardFreeMB[card];
+    swprintf(text, length, L"Available: %9.2f Mb\n     Used: %9.2f Mb\n      Free: %9.2f Mb", totalMB,
+             totalMB - freeMB, freeMB);
+}
