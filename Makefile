@@ -1,8 +1,9 @@
-# make test: every test; make demo: the bundled tour of the item, screenshots included.
+# make test: every test; make demo: the bundled tour of the item, screenshots included; make bench: the
+# benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build prefix test demo clean
+.PHONY: all deps build prefix test demo bench clean
 
 all: build
 
@@ -21,6 +22,9 @@ test: build prefix
 
 demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
+
+bench: build prefix
+	scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
 
 clean:
 	rm -rf $(BUILD) demo

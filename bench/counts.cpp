@@ -16,23 +16,25 @@ namespace {
 typedef std::set<std::wstring> Names;
 typedef RECT StatusSnapshot::*Area;
 
-const int stripWidth = 240;
 const uint32_t twoMinutes = 120000;
 
-void setMainLevel(BYTE percent)
+template <typename Change>
+void changePower(Change change)
 {
     DevicePower power;
     deviceGetPower(&power);
-    power.mainPercent = percent;
+    change(power);
     deviceSetPower(&power);
+}
+
+void setMainLevel(BYTE percent)
+{
+    changePower([percent](DevicePower& power) { power.mainPercent = percent; });
 }
 
 void setExternalPower(bool online)
 {
-    DevicePower power;
-    deviceGetPower(&power);
-    power.acLine = online;
-    deviceSetPower(&power);
+    changePower([online](DevicePower& power) { power.acLine = online; });
 }
 
 void letTicksMove(uint32_t milliseconds)
@@ -133,9 +135,9 @@ void addAreaRow(const std::string& figure, const std::vector<Area>& changed)
     for (Area area : changed)
         expected.push_back(live.*area);
     table.push_back({figure,
-                     formatted("%.1f %% (%d rectangles%s)", shareOfStrip(invalidated), int(invalidated.size()),
-                               whole ? ", whole window" : ""),
-                     formatted("%.1f %% (%d flagged)", shareOfStrip(expected), int(expected.size())),
+                     formatted("%.1f %% (rectangles %d%s)", shareOfStrip(invalidated), int(invalidated.size()),
+                               whole ? ", the whole window" : ""),
+                     formatted("%.1f %% (flagged areas %d)", shareOfStrip(expected), int(expected.size())),
                      formatted("%.1f %%", shareOfStrip(invalidated)),
                      changed.empty() ? "0" : "exactly the flagged areas' rectangles",
                      metText(!whole && sameRects(invalidated, expected))});

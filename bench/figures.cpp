@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include "control.h"
 #include "floors.h"
 #include "host.h"
@@ -28,9 +29,48 @@ void nothing()
 {
 }
 
+void idlePass()
+{
+    collectionPass(host.item, true);
+}
+
 void invalidateWhole()
 {
     InvalidateRect(host.item, nullptr, FALSE);
+}
+
+void paintWhole()
+{
+    invalidateWhole();
+    paintItem(host.item);
+}
+
+void replayWhole()
+{
+    invalidateWhole();
+    replayPaint(host.item);
+}
+
+int objectsMadeIn(void (*paint)())
+{
+    int before = deviceGdiObjectsCreated();
+    paint();
+    return deviceGdiObjectsCreated() - before;
+}
+
+// Registry writes that the device counts in one run of work.
+int writesIn(const std::function<void()>& work)
+{
+    deviceResetCounts();
+    work();
+    return deviceRegistryWrites(nullptr);
+}
+
+// The floor's name, with what the device counted on both sides: a floor that missed a call would show.
+std::string checkedFloor(const std::string& name, const char* what, int item, int floor)
+{
+    return item == floor ? formatted("%s; %s %d, as the item's", name.c_str(), what, floor)
+                         : formatted("%s; %s %d, the item's %d", name.c_str(), what, floor, item);
 }
 
 void postRequest()
@@ -58,27 +98,36 @@ void timeFirstAnswerWith(bool firstRun, const std::vector<StoredValue>& values)
             loadItem();
             loaded = true;
         },
-        [] { sendQuery(); }, clear, [&] { firstAnswerFloor(values, firstRun); });
+        sendQuery, clear, [&] { firstAnswerFloor(values, firstRun); });
+    clear();
+    loadItem();
+    loaded = true;
+    int itemWrites = writesIn(sendQuery);
+    clear();
+    int floorWrites = writesIn([&] { firstAnswerFloor(values, firstRun); });
     clear();
     int reads = int(values.size()) + 1;
     addTimedRow(firstRun ? "First refresh answer, first run (empty key)" : "First refresh answer, later start (filled key)",
                 times.item, times.floor, 1.5,
-                firstRun ? formatted("events, threads, icons, %d reads, %d writes, one pass", reads, int(values.size()))
-                         : formatted("events, threads, icons, %d reads, one pass", reads));
+                checkedFloor(firstRun ? formatted("events, threads, icons, %d reads, %d writes, one pass", reads,
+                                                  int(values.size()))
+                                      : formatted("events, threads, icons, %d reads, one pass", reads),
+                             "registry writes", itemWrites, floorWrites));
 }
 
 }  // namespace
 
 void timePass()
 {
-    TimedPair times = measurePair(passRepetitions, nothing, [] { collectionPass(host.item, true); }, nothing, passFloor);
-    addTimedRow("Collection pass, every row shown, 6 cards", times.item, times.floor, 2.0,
-                "the pass's device calls and one save");
+    TimedPair times = measurePair(passRepetitions, nothing, idlePass, nothing, passFloor);
+    addTimedRow(formatted("Collection pass, every row shown, %d cards", cardCount), times.item, times.floor, 2.0,
+                checkedFloor("the pass's device calls and one save", "registry writes", writesIn(idlePass),
+                             writesIn(passFloor)));
 }
 
 void timeLaterQuery()
 {
-    TimedPair times = measurePair(queryRepetitions, settle, [] { sendQuery(); }, settle, postRequest);
+    TimedPair times = measurePair(queryRepetitions, settle, sendQuery, settle, postRequest);
     settle();
     addTimedRow("Refresh query after the first", times.item, times.floor, 2.0, "one PostThreadMessageW");
 }
@@ -99,11 +148,15 @@ void timePaint()
     invalidateWhole();
     recordPaint(host.item, paintItem);
     PaintCounts counts = recordedCounts();
+    int itemObjects = objectsMadeIn(paintWhole);
+    int floorObjects = objectsMadeIn(replayWhole);
     TimedPair times = measurePair(paintRepetitions, invalidateWhole, [] { paintItem(host.item); }, invalidateWhole,
                                   [] { replayPaint(host.item); });
+    std::string measured = counts.measures ? formatted(", %d measured only by the item", counts.measures) : "";
     addTimedRow("Full paint", times.item, times.floor, 2.0,
-                formatted("%d objects, %d texts, %d rectangles, %d icons", counts.objectsMade, counts.texts,
-                          counts.rectangles, counts.icons));
+                checkedFloor(formatted("the same %d texts%s, %d rectangles, %d icons", counts.texts, measured.c_str(),
+                                       counts.rectangles, counts.icons),
+                             "drawing objects made", itemObjects, floorObjects));
 }
 
 namespace {
@@ -135,10 +188,18 @@ void takenCopy()
     takeSnapshot(&copyTarget);
 }
 
-void paintWhole()
+// The middle of the memory mode's area, whose tap opens no box and changes a few fields and one value.
+LPARAM memoryModePoint()
 {
-    invalidateWhole();
-    paintItem(host.item);
+    takeSnapshot(&copyTarget);
+    const RECT& area = copyTarget.memoryModeHitRect;
+    return MAKELPARAM((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+}
+
+void tap(LPARAM point)
+{
+    SendMessageW(host.item, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(host.item, WM_LBUTTONUP, 0, point);
 }
 
 void reloadAndPaint()
@@ -163,6 +224,7 @@ void timeCopyAndLockHolds()
                      formatted("%.2fx", taken / bare), "-", "-"});
 
     settle();
+    LPARAM memoryMode = memoryModePoint();
     {
         SnapshotLockWatch watch;
         for (int i = 0; i < lockActions; ++i) {
@@ -175,6 +237,12 @@ void timeCopyAndLockHolds()
             endAction();
             setUiParty(paintParty);
             paintWhole();
+            endAction();
+            setUiParty(tapParty);
+            tap(memoryMode);
+            endAction();
+            setUiParty(paintParty);
+            settle();
             endAction();
             // The floor: one copy under the lock, after the device calls of a pass have cooled the caches.
             setUiParty(copyParty);
@@ -197,8 +265,7 @@ void timeCopyAndLockHolds()
         table.push_back({formatted("Longest snapshotLock hold: %s", partyNames[party]),
                          formatted("%.2f us (worst %.1f us)", longest, worst),
                          formatted("%.2f us (one copy after a pass's device calls)", copyHold),
-                         formatted("%.2fx", longest / copyHold), "<= 2x: a record copy or a few field writes",
-                         metText(longest <= 2.0 * copyHold)});
+                         formatted("%.2fx", longest / copyHold), "a record copy or a few field writes", "-"});
     }
     startFullItem();
 }

@@ -1,10 +1,10 @@
 // The floors of a collection pass and of the first refresh answer.
 #include "floors.h"
+#include "collect/store.h"
 #include "platform/device.h"
 
 namespace {
 
-const WCHAR itemKeyPath[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
 const int iconCount = 5;
 const int firstIcon = 101;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include "control.h"
 #include "settle.h"
+#include "collect/store.h"
 
 extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent);
 
@@ -15,8 +16,6 @@ const WCHAR* const cardNames[] = {L"Storage Card", L"Storage Card2", L"Storage C
 namespace {
 
 const WCHAR todayClass[] = L"KelvandrixBenchToday";
-const WCHAR itemKeyPath[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
-const int stripWidth = 240;
 
 LRESULT CALLBACK todayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

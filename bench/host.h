@@ -44,6 +44,8 @@ struct StoredValue {
 // Every value of the item's key as the registry enumerates them.
 std::vector<StoredValue> storedValues();
 
+const int stripWidth = 240;  // the Today screen's width
+
 // The six storage cards that give the item two card rows.
 extern const WCHAR* const cardNames[];
 const int cardCount = 6;

@@ -304,7 +304,7 @@ void replayPaint(HWND window)
 
 PaintCounts recordedCounts()
 {
-    PaintCounts counts = {int(made.size()), 0, 0, 0, 0};
+    PaintCounts counts = {0, 0, 0, 0};
     for (const Call& call : calls) {
         counts.texts += call.kind == Kind::text;
         counts.measures += call.kind == Kind::measure;

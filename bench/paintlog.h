@@ -10,7 +10,6 @@ void recordPaint(HWND window, void (*run)(HWND));
 void replayPaint(HWND window);
 
 struct PaintCounts {
-    int objectsMade;
     int texts;
     int measures;  // DrawTextW with DT_CALCRECT: the item measures, the floor does not
     int rectangles;
