@@ -2,6 +2,7 @@
 # run-scenario.sh BUILD SCRIPT: runs a scenario on the Today-screen host and compares its events with
 # SCRIPT's .expected file and its exit status with the one the script declares. The built plug-in's folder prints as <bin>, so the expectation holds on any machine.
 set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 script=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 expected=${script%.today}.expected
@@ -11,7 +12,9 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
 bin="Z:$(echo "$build/bin" | sed 's|/|\\\\\\\\|g')"
-BUILD="$build" "$(dirname "$0")/../tools/today" "$script" > actual.raw 2>&1
+# A line "# options ..." passes options to the host, such as --settings-only.
+options=$(sed -n 's/^# options //p' "$script" | head -n 1)
+BUILD="$build" "$root/tools/today" $options "$script" > actual.raw 2>&1
 status=$?
 sed "s|$bin|<bin>|g" actual.raw > actual
 if ! diff -u "$expected" actual; then
