@@ -1,12 +1,13 @@
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
-# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds).
+# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
+# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
 UBSAN_BUILD = $(BUILD)-ubsan
 
-.PHONY: all deps build prefix ubsan test demo soak clean
+.PHONY: all deps build prefix ubsan test demo soak bench clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 
@@ -37,6 +38,9 @@ soak: build prefix
 
 demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
+
+bench: build prefix
+	scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
 
 clean:
 	rm -rf $(BUILD) $(UBSAN_BUILD) demo

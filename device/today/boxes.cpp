@@ -1,5 +1,6 @@
 // Answering message boxes from a CBT hook as they activate, by pressing the button the script chose.
 #include "boxes.h"
+#include <deque>
 #include <string>
 #include "host.h"
 
@@ -7,7 +8,7 @@ namespace {
 
 const int messageTextId = 0xFFFF;
 
-Answer pendingAnswer = answerNone;
+std::deque<Answer> pendingAnswers;
 void (*otherDialogActivated)(HWND);
 
 std::wstring windowText(HWND window)
@@ -42,9 +43,11 @@ void answerBox(HWND box)
     int button = IDOK;
     const wchar_t* said = L"ok";
     if (question) {
-        button = pendingAnswer == answerYes ? IDYES : IDNO;
-        said = pendingAnswer == answerYes ? L"yes" : L"no";
-        pendingAnswer = answerNone;
+        bool yes = !pendingAnswers.empty() && pendingAnswers.front() == answerYes;
+        if (!pendingAnswers.empty())
+            pendingAnswers.pop_front();
+        button = yes ? IDYES : IDNO;
+        said = yes ? L"yes" : L"no";
     }
     WCHAR text[2048] = {};
     GetDlgItemTextW(box, messageTextId, text, 2048);
@@ -72,7 +75,7 @@ LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam)
 
 void queueAnswer(Answer answer)
 {
-    pendingAnswer = answer;
+    pendingAnswers.push_back(answer);
 }
 
 void watchBoxes(void (*dialogActivated)(HWND))

@@ -2,9 +2,10 @@
 #pragma once
 #include <windows.h>
 
-enum Answer { answerNone, answerYes, answerNo };
+enum Answer { answerYes, answerNo };
 
-// The answer for the next question box only; one without a queued answer gets its default, No.
+// Queues the answer of one question box; boxes take the queued answers in order, and one without an answer
+// gets its default, No.
 void queueAnswer(Answer answer);
 // Watches this thread's windows: message boxes are answered; other dialogs go to the handler.
 void watchBoxes(void (*dialogActivated)(HWND dialog));

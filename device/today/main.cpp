@@ -1,6 +1,7 @@
 // today.exe [--keep] [--settings-only] [--cwd FOLDER] SCRIPT|-: the Today screen running one scenario script.
 #include <objbase.h>
 #include "boxes.h"
+#include "dialogs.h"
 #include "control.h"
 #include "host.h"
 #include "registration.h"
@@ -85,7 +86,7 @@ int wmain(int argc, wchar_t** argv)
     }
     deviceSetLaunchHook(printLaunch);
     createTodayWindows();
-    watchBoxes(nullptr);
+    watchBoxes(onDialogActivated);
     if (!loadItem()) {
         printEvent(L"cannot load the plug-in");
         return 2;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const Command* const commandTables[] = {deviceCommands, installCommands, itemCommands, registryCommands};
+const Command* const commandTables[] = {deviceCommands, installCommands, itemCommands, registryCommands, dialogCommands};
 const DWORD commandBound = 60000;  // real milliseconds; far beyond any command's need
 
 std::atomic<int> currentLine;
@@ -120,6 +120,11 @@ bool parseSettings(const Arguments& words, size_t first, const std::vector<std::
         values[index] = (long long)value;
     }
     return true;
+}
+
+int currentScriptLine()
+{
+    return currentLine;
 }
 
 int runScript(const std::wstring& text)

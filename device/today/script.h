@@ -22,6 +22,7 @@ bool parseSettings(const Arguments& words, size_t first, const std::vector<std::
                    std::vector<long long>& values, std::wstring& error);
 
 // Runs the script; returns the process exit code.
+int currentScriptLine();
 int runScript(const std::wstring& text);
 
 // Command tables of the host's parts.
@@ -29,3 +30,4 @@ extern const Command deviceCommands[];
 extern const Command installCommands[];
 extern const Command itemCommands[];
 extern const Command registryCommands[];
+extern const Command dialogCommands[];

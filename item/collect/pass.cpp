@@ -108,8 +108,8 @@ void collectionPass(HWND window, bool clearFlags)
 {
     passRunning = 1;
     EnterCriticalSection(&collectLock);
-    // After stopEvent the item is being torn down: a pass that got the lock late does nothing.
-    if (WaitForSingleObject(stopEvent, 0) != WAIT_OBJECT_0)
+    // The item is being torn down: a pass that got the lock late does nothing.
+    if (!stopping)
         runPass(window, clearFlags);
     LeaveCriticalSection(&collectLock);
     passRunning = 0;

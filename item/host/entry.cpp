@@ -68,6 +68,7 @@ LRESULT onClearCache()
 {
     if (firstQueryPending || !itemAlive || teardownPending)
         return 0;
+    stopping = 1;
     SetEvent(stopEvent);
     if (releaseHolding)
         teardownPending = true;
@@ -170,6 +171,7 @@ extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent)
     itemInstance = item->hinstDLL;
     firstQueryPending = 1;
     snapshotCreated = 0;
+    stopping = 0;
     dragActive = 0;
 
     // Removes a registration left behind by an earlier load in this process.

@@ -11,6 +11,7 @@ Flag snapshotCreated;
 Flag itemAlive;
 Flag dragActive;
 Flag dragMoved;
+Flag stopping;
 
 CRITICAL_SECTION collectLock;
 CRITICAL_SECTION snapshotLock;

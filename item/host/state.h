@@ -17,6 +17,8 @@ extern Flag snapshotCreated;
 extern Flag itemAlive;
 extern Flag dragActive;
 extern Flag dragMoved;
+// Set by teardown just before stopEvent, so that a pass can see it without a wait on the event.
+extern Flag stopping;
 
 extern CRITICAL_SECTION collectLock;
 extern CRITICAL_SECTION snapshotLock;

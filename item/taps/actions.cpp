@@ -37,15 +37,19 @@ void cycleMemoryDisplay(HWND window)
         InvalidateRect(window, area, TRUE);
 }
 
-// The counter itself shows 0:00 after the next pass, which repaints it when the figure changes.
+// The counter itself shows 0:00 after the next pass, which repaints it when the figure changes. "Current
+// Ticks" moves to the reset too: a restart before the next pass carries stored minus start, which must not
+// wrap round.
 void resetRecharge()
 {
     uint32_t now = GetTickCount();
     EnterCriticalSection(&snapshotLock);
     liveSnapshot->rechargePriorSecs = 0;
     liveSnapshot->rechargeStartTicks = now;
+    liveSnapshot->lastTicks = now;
     LeaveCriticalSection(&snapshotLock);
-    saveValues({dwordValue(L"Battery Initial Ticks", now), dwordValue(L"Battery prior seconds", 0)});
+    saveValues({dwordValue(L"Battery Initial Ticks", now), dwordValue(L"Battery prior seconds", 0),
+                dwordValue(L"Current Ticks", now)});
 }
 
 void changeCalcType()
@@ -70,7 +74,8 @@ void launchControlPanel()
     }
 }
 
-// The up-counter text is repainted at once rather than at the next pass.
+// The up-counter text is repainted at once rather than at the next pass; "Current Ticks" moves with the
+// reset, as for the since-recharge counter.
 void resetUpCounter(HWND window)
 {
     tapCopy->upCounterPriorSecs = 0;
@@ -79,12 +84,14 @@ void resetUpCounter(HWND window)
     EnterCriticalSection(&snapshotLock);
     liveSnapshot->upCounterPriorSecs = 0;
     liveSnapshot->upCounterStartTicks = tapCopy->upCounterStartTicks;
+    liveSnapshot->lastTicks = tapCopy->upCounterStartTicks;
     liveSnapshot->upCounterStartTime = tapCopy->upCounterStartTime;
     liveSnapshot->upCounterMinutes = 0;
     liveSnapshot->upCounterHours = 0;
     LeaveCriticalSection(&snapshotLock);
     saveValues({dwordValue(L"Up Since Init Tics", tapCopy->upCounterStartTicks), dwordValue(L"Up Since Prior Secs", 0),
-                binaryValue(L"Up Since Start TIme", &tapCopy->upCounterStartTime, sizeof(SYSTEMTIME))});
+                binaryValue(L"Up Since Start TIme", &tapCopy->upCounterStartTime, sizeof(SYSTEMTIME)),
+                dwordValue(L"Current Ticks", tapCopy->upCounterStartTicks)});
     InvalidateRect(window, &tapCopy->upCounterDirtyRect, TRUE);
 }
 

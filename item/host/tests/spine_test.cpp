@@ -2,19 +2,11 @@
 #include <gtest/gtest.h>
 #include "control.h"
 #include "settle.h"
-#include "platform/today.h"
+#include "real_item.h"
 
 namespace {
 
-const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
-const WCHAR parentClass[] = L"SpineTestToday";
-
-struct Item {
-    HMODULE module;
-    HWND parent;
-    HWND window;
-    TODAYLISTITEM record;
-};
+typedef RealItem Item;
 
 int dialogsShown;
 
@@ -54,55 +46,21 @@ protected:
     void SetUp() override
     {
         deviceReset();
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
-        HKEY key;
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, itemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        RegCloseKey(key);
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = parentClass;
-        RegisterClassW(&windowClass);
-        other = CreateWindowExW(0, parentClass, L"Other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        createEmptyItemKey();
+        other = CreateWindowExW(0, L"Static", L"Other program", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
         handlesBefore = deviceHandlesAlive();
     }
 
     void TearDown() override
     {
         DestroyWindow(other);
-        UnregisterClassW(parentClass, GetModuleHandleW(nullptr));
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
+        removeItemKey();
     }
 
-    Item load()
-    {
-        Item item = {};
-        item.module = LoadLibraryW(L"Kelvandrix.dll");
-        item.parent = CreateWindowExW(0, parentClass, L"Today", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr,
-                                      nullptr, nullptr, nullptr);
-        deviceSetForeground(item.parent);
-        item.record.fEnabled = TRUE;
-        item.record.hinstDLL = item.module;
-        auto initialize = reinterpret_cast<InitializeCustomItemFn>(
-            reinterpret_cast<void*>(GetProcAddress(item.module, MAKEINTRESOURCEA(240))));
-        item.window = initialize(&item.record, item.parent);
-        return item;
-    }
-
-    LRESULT query(Item& item)
-    {
-        LRESULT answer = SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
-        EXPECT_TRUE(settleDevice());
-        return answer;
-    }
-
-    void unload(Item& item)
-    {
-        EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
-        DestroyWindow(item.window);
-        DestroyWindow(item.parent);
-        FreeLibrary(item.module);
-    }
+    Item load() { return loadRealItem(); }
+    LRESULT query(Item& item) { return queryRealItem(item); }
+    void unload(Item& item) { unloadRealItem(item); }
 
     HWND other;
     int handlesBefore;

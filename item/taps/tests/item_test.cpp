@@ -3,19 +3,11 @@
 #include <gtest/gtest.h>
 #include "control.h"
 #include "settle.h"
-#include "platform/today.h"
+#include "real_item.h"
 
 namespace {
 
-const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
-const WCHAR parentClass[] = L"TapsTestToday";
-
-struct Item {
-    HMODULE module;
-    HWND parent;
-    HWND window;
-    TODAYLISTITEM record;
-};
+typedef RealItem Item;
 
 // What the nested loop does, from the hook that sees the options dialog or a box open and close.
 Item* current;
@@ -109,15 +101,7 @@ protected:
     {
         deviceReset();
         deviceSetLaunchHook(countLaunch);
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
-        HKEY key;
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, itemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        RegCloseKey(key);
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = parentClass;
-        RegisterClassW(&windowClass);
+        createEmptyItemKey();
         boxesShown = dialogsShown = launches = 0;
         nestedAnswer = -1;
         handlesInsideBox = -1;
@@ -128,34 +112,18 @@ protected:
     void TearDown() override
     {
         deviceSetLaunchHook(nullptr);
-        UnregisterClassW(parentClass, GetModuleHandleW(nullptr));
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
+        removeItemKey();
     }
 
     // Loaded, answered and painted once, so that the layout has placed the tap regions.
     void load(Item& item)
     {
-        item.module = LoadLibraryW(L"Kelvandrix.dll");
-        item.parent = CreateWindowExW(0, parentClass, L"Today", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr,
-                                      nullptr, nullptr, nullptr);
-        deviceSetForeground(item.parent);
-        item.record.fEnabled = TRUE;
-        item.record.hinstDLL = item.module;
-        auto initialize = reinterpret_cast<InitializeCustomItemFn>(
-            reinterpret_cast<void*>(GetProcAddress(item.module, MAKEINTRESOURCEA(240))));
-        item.window = initialize(&item.record, item.parent);
+        item = loadRealItem();
         current = &item;
-        ASSERT_EQ(query(item), 1);
+        ASSERT_EQ(queryRealItem(item), 1);
         SetWindowPos(item.window, nullptr, 0, 0, 240, item.record.cyp, SWP_NOZORDER | SWP_NOMOVE);
         UpdateWindow(item.window);
         ASSERT_TRUE(settleDevice());
-    }
-
-    LRESULT query(Item& item)
-    {
-        LRESULT answer = SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
-        EXPECT_TRUE(settleDevice());
-        return answer;
     }
 
     void tap(Item& item, int x, int y)
@@ -165,13 +133,7 @@ protected:
         EXPECT_TRUE(settleDevice());
     }
 
-    void unload(Item& item)
-    {
-        SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
-        DestroyWindow(item.window);
-        DestroyWindow(item.parent);
-        FreeLibrary(item.module);
-    }
+    void unload(Item& item) { unloadRealItem(item); }
 
     int handlesBefore;
 };
@@ -193,7 +155,7 @@ TEST_F(ItemTaps, QueryInsideTheConfirmedOptionsDialogDoesNotWait)
     tap(item, 45, 5);    // the backup battery
     EXPECT_EQ(launches, 0);
     EXPECT_EQ(boxesShown, 0);
-    EXPECT_EQ(query(item), 1) << "the query after the dialog answers the height of the new settings";
+    EXPECT_EQ(queryRealItem(item), 1) << "the query after the dialog answers the height of the new settings";
     tap(item, 100, 20);
     EXPECT_EQ(launches, 1) << "the gate is open again";
 

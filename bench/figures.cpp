@@ -1,0 +1,271 @@
+// Timed figures: the pass, the later query, the first answer, the paint, the record copy and lock holds.
+#include "figures.h"
+#include <windows.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include "control.h"
+#include "floors.h"
+#include "host.h"
+#include "locks.h"
+#include "paintlog.h"
+#include "table.h"
+#include "timing.h"
+#include "collect/pass.h"
+#include "host/state.h"
+#include "render/paint.h"
+
+namespace {
+
+const int passRepetitions = 2000;
+const int queryRepetitions = 1000;
+const int firstAnswerRepetitions = 60;
+const int paintRepetitions = 1000;
+const int copyBatch = 1000;
+const int copyRepetitions = 500;
+const int lockActions = 300;
+
+void nothing()
+{
+}
+
+void idlePass()
+{
+    collectionPass(host.item, true);
+}
+
+void invalidateWhole()
+{
+    InvalidateRect(host.item, nullptr, FALSE);
+}
+
+void paintWhole()
+{
+    invalidateWhole();
+    paintItem(host.item);
+}
+
+void replayWhole()
+{
+    invalidateWhole();
+    replayPaint(host.item);
+}
+
+int objectsMadeIn(void (*paint)())
+{
+    int before = deviceGdiObjectsCreated();
+    paint();
+    return deviceGdiObjectsCreated() - before;
+}
+
+// Registry writes that the device counts in one run of work.
+int writesIn(const std::function<void()>& work)
+{
+    deviceResetCounts();
+    work();
+    return deviceRegistryWrites(nullptr);
+}
+
+// The floor's name, with what the device counted on both sides: a floor that missed a call would show.
+std::string checkedFloor(const std::string& name, const char* what, int item, int floor)
+{
+    return item == floor ? formatted("%s; %s %d, as the item's", name.c_str(), what, floor)
+                         : formatted("%s; %s %d, the item's %d", name.c_str(), what, floor, item);
+}
+
+void postRequest()
+{
+    PostThreadMessageW(collectorThreadId, WM_USER, WPARAM(host.item), 0);
+}
+
+// The first answer of an item, with the key as a first run or a later start finds it.
+void timeFirstAnswerWith(bool firstRun, const std::vector<StoredValue>& values)
+{
+    bool loaded = true;
+    auto clear = [&] {
+        endFirstAnswerFloor();
+        if (loaded)
+            unloadItem();
+        loaded = false;
+        if (firstRun)
+            emptyItemKey();
+        settle();
+    };
+    TimedPair times = measurePair(
+        firstAnswerRepetitions,
+        [&] {
+            clear();
+            loadItem();
+            loaded = true;
+        },
+        sendQuery, clear, [&] { firstAnswerFloor(values, firstRun); });
+    clear();
+    loadItem();
+    loaded = true;
+    int itemWrites = writesIn(sendQuery);
+    clear();
+    int floorWrites = writesIn([&] { firstAnswerFloor(values, firstRun); });
+    clear();
+    int reads = int(values.size()) + 1;
+    addTimedRow(firstRun ? "First refresh answer, first run (empty key)" : "First refresh answer, later start (filled key)",
+                times.item, times.floor, 1.5,
+                checkedFloor(firstRun ? formatted("events, threads, icons, %d reads, %d writes, one pass", reads,
+                                                  int(values.size()))
+                                      : formatted("events, threads, icons, %d reads, one pass", reads),
+                             "registry writes", itemWrites, floorWrites));
+}
+
+}  // namespace
+
+void timePass()
+{
+    TimedPair times = measurePair(passRepetitions, nothing, idlePass, nothing, passFloor);
+    addTimedRow(formatted("Collection pass, every row shown, %d cards", cardCount), times.item, times.floor, 2.0,
+                checkedFloor("the pass's device calls and one save", "registry writes", writesIn(idlePass),
+                             writesIn(passFloor)));
+}
+
+void timeLaterQuery()
+{
+    TimedPair times = measurePair(queryRepetitions, settle, sendQuery, settle, postRequest);
+    settle();
+    addTimedRow("Refresh query after the first", times.item, times.floor, 2.0, "one PostThreadMessageW");
+}
+
+void timeFirstAnswer()
+{
+    std::vector<StoredValue> values = storedValues();
+    timeFirstAnswerWith(true, values);
+    // The key that a first run leaves, for the later starts.
+    loadItem();
+    queryItem();
+    timeFirstAnswerWith(false, values);
+    startFullItem();
+}
+
+void timePaint()
+{
+    invalidateWhole();
+    recordPaint(host.item, paintItem);
+    PaintCounts counts = recordedCounts();
+    int itemObjects = objectsMadeIn(paintWhole);
+    int floorObjects = objectsMadeIn(replayWhole);
+    TimedPair times = measurePair(paintRepetitions, invalidateWhole, [] { paintItem(host.item); }, invalidateWhole,
+                                  [] { replayPaint(host.item); });
+    std::string measured = counts.measures ? formatted(", %d measured only by the item", counts.measures) : "";
+    addTimedRow("Full paint", times.item, times.floor, 2.0,
+                checkedFloor(formatted("the same %d texts%s, %d rectangles, %d icons", counts.texts, measured.c_str(),
+                                       counts.rectangles, counts.icons),
+                             "drawing objects made", itemObjects, floorObjects));
+}
+
+namespace {
+
+StatusSnapshot copySource;
+StatusSnapshot copyTarget;
+
+// A batch, so that one copy's fraction of a microsecond is above the counter's resolution.
+double perCopy(void (*copy)())
+{
+    std::vector<double> samples;
+    for (int i = 0; i < copyRepetitions; ++i)
+        samples.push_back(timeOnce([copy] {
+                              for (int j = 0; j < copyBatch; ++j)
+                                  copy();
+                          }) /
+                          copyBatch);
+    return median(samples);
+}
+
+void bareCopy()
+{
+    memcpy(&copyTarget, &copySource, sizeof copyTarget);
+    asm volatile("" ::: "memory");  // each copy is made, not folded into one
+}
+
+void takenCopy()
+{
+    takeSnapshot(&copyTarget);
+}
+
+// The middle of the memory mode's area, whose tap opens no box and changes a few fields and one value.
+LPARAM memoryModePoint()
+{
+    takeSnapshot(&copyTarget);
+    const RECT& area = copyTarget.memoryModeHitRect;
+    return MAKELPARAM((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+}
+
+void tap(LPARAM point)
+{
+    SendMessageW(host.item, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(host.item, WM_LBUTTONUP, 0, point);
+}
+
+void reloadAndPaint()
+{
+    unloadItem();
+    loadItem();
+    setUiParty(queryParty);
+    if (sendQuery())
+        sizeToAnswer();
+    setUiParty(firstPaintParty);
+    settle();
+}
+
+}  // namespace
+
+void timeCopyAndLockHolds()
+{
+    double bare = perCopy(bareCopy);
+    double taken = perCopy(takenCopy);
+    table.push_back({"Whole-record copy under snapshotLock (StatusSnapshot, 4560 bytes, in cache)",
+                     formatted("%.2f us", taken), formatted("%.2f us (bare copy)", bare),
+                     formatted("%.2fx", taken / bare), "-", "-"});
+
+    settle();
+    LPARAM memoryMode = memoryModePoint();
+    {
+        SnapshotLockWatch watch;
+        for (int i = 0; i < lockActions; ++i) {
+            setUiParty(passParty);
+            collectionPass(host.item, true);
+            endAction();
+            setUiParty(queryParty);
+            sendQuery();
+            settle();
+            endAction();
+            setUiParty(paintParty);
+            paintWhole();
+            endAction();
+            setUiParty(tapParty);
+            tap(memoryMode);
+            endAction();
+            setUiParty(paintParty);
+            settle();
+            endAction();
+            // The floor: one copy under the lock, after the device calls of a pass have cooled the caches.
+            setUiParty(copyParty);
+            passFloor();
+            takeSnapshot(&copyTarget);
+            endAction();
+        }
+        for (int i = 0; i < lockActions / 10; ++i) {
+            reloadAndPaint();
+            endAction();
+        }
+    }
+    double copyHold = median(longestHolds(copyParty));
+    for (int party = 0; party < copyParty; ++party) {
+        const std::vector<double>& holds = longestHolds(Party(party));
+        if (holds.empty())
+            continue;
+        double longest = median(holds);
+        double worst = *std::max_element(holds.begin(), holds.end());
+        table.push_back({formatted("Longest snapshotLock hold: %s", partyNames[party]),
+                         formatted("%.2f us (worst %.1f us)", longest, worst),
+                         formatted("%.2f us (one copy after a pass's device calls)", copyHold),
+                         formatted("%.2fx", longest / copyHold), "a record copy or a few field writes", "-"});
+    }
+    startFullItem();
+}

@@ -1,0 +1,33 @@
+// The benchmark of the item: its costs beside their floors on the same simulated device, as one table.
+#include <windows.h>
+#include <cstdio>
+#include "figures.h"
+#include "host.h"
+#include "table.h"
+
+int main(int argc, char** argv)
+{
+    const char* results = argc > 1 ? argv[1] : "results.md";
+    createHostWindows();
+    startFullItem();
+    timePass();
+    timeLaterQuery();
+    timeFirstAnswer();
+    timePaint();
+    timeCopyAndLockHolds();
+    countPassWrites();
+    countInvalidatedArea();
+    countPassesPerMinute();
+    unloadItem();
+    emptyItemKey();
+
+    printTable(stdout);
+    FILE* out = fopen(results, "wb");
+    if (!out) {
+        fprintf(stderr, "bench: cannot write %s\n", results);
+        return 2;
+    }
+    printTable(out);
+    fclose(out);
+    return 0;
+}
