@@ -244,6 +244,7 @@ private:
             checkHeight();
         }
         cardsSeen = presentCards();
+        cardFaultAtPassBefore = cardFaultSet;
         return answer;
     }
 
@@ -261,7 +262,7 @@ private:
     // not have seen the latest card change yet.
     void checkHeight()
     {
-        if (!shownKnown || cardFaultSet)
+        if (!shownKnown || cardFaultSet || cardFaultAtPassBefore)
             return;
         int cards = presentCards();
         EXPECT_TRUE(record.cyp == heightFor(cards) || record.cyp == heightFor(cardsSeen))
@@ -270,6 +271,7 @@ private:
     }
 
     int cardsSeen = 0;
+    bool cardFaultAtPassBefore = false;
     int presentCards()
     {
         int cards = 0;
@@ -354,8 +356,7 @@ private:
         if (power.acLine)
             rechargeMayReset = true;
         registryFaultInStep = registryFaultInStep || registryFaultSet;
-        if (!restartStep)
-            resetsSeen();
+        resetsSeen();
     }
 
     void changePower(DevicePower& power)
@@ -477,8 +478,8 @@ private:
         query();
     }
 
-    // Outside a restart, a write of a counter's base is a reset: the user's, or external power's or a full
-    // charge's for the since-recharge counter.
+    // A write of a counter's base may be a reset: the user's, or external power's or a full charge's for the
+    // since-recharge counter (a restart's carry-over writes them too, and there the counters go on).
     void resetsSeen()
     {
         if (deviceRegistryWrites(L"Battery Initial Ticks") > 0)
