@@ -293,6 +293,8 @@ private:
     {
         for (int done = 0; done < seconds; done += 2) {
             deviceLetTimePass(uint32_t(seconds - done < 2 ? seconds - done : 2) * 1000, settleQuietly);
+            // Behind, the poll thread's passes see the cards through whatever fails meanwhile.
+            cardFaultAtPassBefore = cardFaultAtPassBefore || cardFaultSet;
             if (front)
                 query();
         }
