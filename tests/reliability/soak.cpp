@@ -292,9 +292,13 @@ private:
     void passTime(int seconds)
     {
         for (int done = 0; done < seconds; done += 2) {
+            int passesBefore = deviceRegistryWrites(L"Current Ticks");
             deviceLetTimePass(uint32_t(seconds - done < 2 ? seconds - done : 2) * 1000, settleQuietly);
-            // Behind, the poll thread's passes see the cards through whatever fails meanwhile.
+            // Behind, the poll thread's passes see the cards through whatever fails meanwhile, and the next
+            // answer comes from the latest of them.
             cardFaultAtPassBefore = cardFaultAtPassBefore || cardFaultSet;
+            if (deviceRegistryWrites(L"Current Ticks") != passesBefore)
+                cardsSeen = presentCards();
             if (front)
                 query();
         }
