@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 #include "control.h"
+#include "real_item.h"
 #include "settle.h"
 #include "platform/today.h"
 
 namespace {
 
-const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
 const WCHAR parentClass[] = L"LifecycleToday";
 const int cycles = 1000;
 const int warmCycle = 100;
@@ -86,10 +86,7 @@ protected:
     void SetUp() override
     {
         deviceReset();
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
-        HKEY key;
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, itemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        RegCloseKey(key);
+        createEmptyItemKey();
         WNDCLASSW windowClass = {};
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -100,7 +97,7 @@ protected:
     void TearDown() override
     {
         UnregisterClassW(parentClass, GetModuleHandleW(nullptr));
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
+        removeItemKey();
     }
 
     // One life: returns false when the item could not be started.

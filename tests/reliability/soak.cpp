@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "control.h"
+#include "real_item.h"
 #include "settle.h"
 #include "platform/today.h"
 #include "resources/options_ids.h"
@@ -168,10 +169,7 @@ private:
     {
         deviceReset();
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, itemKey);
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
-        HKEY key;
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, itemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        RegCloseKey(key);
+        createEmptyItemKey();
         WNDCLASSW windowClass = {};
         windowClass.lpfnWndProc = DefWindowProcW;
         windowClass.hInstance = GetModuleHandleW(nullptr);
