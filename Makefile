@@ -6,6 +6,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 UBSAN_BUILD = $(BUILD)-ubsan
+CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: all deps build prefix ubsan test demo soak bench clean
 SOAK_SEEDS ?= 1,2,3
@@ -17,14 +18,14 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+	$(CONFIGURE) -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 prefix: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix
 
 ubsan: deps
-	cmake -S . -B $(UBSAN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release -DKELVANDRIX_UBSAN=ON
+	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 

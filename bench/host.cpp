@@ -44,8 +44,6 @@ void createHostWindows()
                                  19, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     host.other = CreateWindowExW(0, todayClass, L"Other program", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
-    bringToFront(host.today);
-    deviceSetShellWindow(host.today);
 }
 
 void bringToFront(HWND window)

@@ -11,13 +11,6 @@ const int messageTextId = 0xFFFF;
 std::deque<Answer> pendingAnswers;
 void (*otherDialogActivated)(HWND);
 
-std::wstring windowText(HWND window)
-{
-    WCHAR text[2048] = {};
-    GetWindowTextW(window, text, 2048);
-    return text;
-}
-
 int childCount(HWND window)
 {
     int count = 0;

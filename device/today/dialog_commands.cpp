@@ -2,18 +2,15 @@
 // and `dialog ...` queues the actions a person would take once it is up.
 #include <windows.h>
 #include <commctrl.h>
-#include <cstdio>
+#include <colordlg.h>
 #include <deque>
 #include "dialogs.h"
 #include "host.h"
 #include "script.h"
 #include "shot.h"
+#include "../../item/resources/options_ids.h"
 
 namespace {
-
-const int tabControlId = 1035;
-// The colour picker's red, green and blue edits.
-const int pickerRed = 706, pickerGreen = 707, pickerBlue = 708;
 
 struct DialogAction {
     std::wstring kind;
@@ -26,13 +23,6 @@ std::deque<std::wstring> colourAnswers;  // "RRGGBB" or "cancel", for the next c
 HWND optionsDialog;
 int openedOnLine;
 
-std::wstring controlText(HWND control)
-{
-    WCHAR text[512] = {};
-    GetWindowTextW(control, text, 512);
-    return text;
-}
-
 void dump(HWND dialog)
 {
     for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
@@ -41,7 +31,7 @@ void dump(HWND dialog)
         GetClassNameW(control, className, 32);
         if (lstrcmpiW(className, L"Button") != 0)
             checked = false;
-        printEvent(L"control " + std::to_wstring(GetDlgCtrlID(control)) + L" " + quoted(controlText(control)) +
+        printEvent(L"control " + std::to_wstring(GetDlgCtrlID(control)) + L" " + quoted(windowText(control)) +
                    L" checked=" + (checked ? L"1" : L"0") + L" enabled=" + (IsWindowEnabled(control) ? L"1" : L"0") +
                    L" visible=" + ((GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) ? L"1" : L"0"));
     }
@@ -49,10 +39,10 @@ void dump(HWND dialog)
 
 void selectTab(HWND dialog, int index)
 {
-    HWND tabs = GetDlgItem(dialog, tabControlId);
+    HWND tabs = GetDlgItem(dialog, IDC_PAGE_TABS);
     SendMessageW(tabs, TCM_SETCURSEL, index, 0);
-    NMHDR notice = {tabs, UINT_PTR(tabControlId), UINT(TCN_SELCHANGE)};
-    SendMessageW(dialog, WM_NOTIFY, tabControlId, reinterpret_cast<LPARAM>(&notice));
+    NMHDR notice = {tabs, UINT_PTR(IDC_PAGE_TABS), UINT(TCN_SELCHANGE)};
+    SendMessageW(dialog, WM_NOTIFY, IDC_PAGE_TABS, reinterpret_cast<LPARAM>(&notice));
 }
 
 void stopRun(const std::wstring& why)
@@ -108,9 +98,9 @@ void answerPicker(HWND picker)
     unsigned rgb = 0;
     bool pick = answer != L"cancel" && swscanf(answer.c_str(), L"%6x", &rgb) == 1;
     if (pick) {
-        SetDlgItemInt(picker, pickerRed, (rgb >> 16) & 0xFF, FALSE);
-        SetDlgItemInt(picker, pickerGreen, (rgb >> 8) & 0xFF, FALSE);
-        SetDlgItemInt(picker, pickerBlue, rgb & 0xFF, FALSE);
+        SetDlgItemInt(picker, COLOR_RED, (rgb >> 16) & 0xFF, FALSE);
+        SetDlgItemInt(picker, COLOR_GREEN, (rgb >> 8) & 0xFF, FALSE);
+        SetDlgItemInt(picker, COLOR_BLUE, rgb & 0xFF, FALSE);
     }
     printEvent(L"color picker -> " + answer);
     int button = pick ? IDOK : IDCANCEL;
@@ -123,10 +113,11 @@ std::wstring settings(const Arguments& words)
         return L"use: settings";
     HRSRC found = FindResourceW(host.plugin, MAKEINTRESOURCEW(IDD_TODAY_CUSTOM), MAKEINTRESOURCEW(5));
     HGLOBAL loaded = found ? LoadResource(host.plugin, found) : nullptr;
-    auto procedure = reinterpret_cast<DLGPROC>(reinterpret_cast<void (*)()>(GetProcAddress(host.plugin, MAKEINTRESOURCEA(241))));
+    auto procedure = findHook<DLGPROC>(host.plugin, MAKEINTRESOURCEA(241));
     if (!loaded || !procedure)
         return L"the plug-in has no options dialog";
-    DialogBoxIndirectParamW(host.plugin, static_cast<DLGTEMPLATE*>(LockResource(loaded)), host.todayWindow, procedure, 0);
+    DialogBoxIndirectParamW(host.plugin, static_cast<DLGTEMPLATE*>(LockResource(loaded)), host.todayWindow, procedure,
+                            0);
     settle();
     return L"";
 }
@@ -161,13 +152,13 @@ std::wstring dialog(const Arguments& words)
 
 void onDialogActivated(HWND dialog)
 {
-    if (GetDlgItem(dialog, tabControlId)) {
+    if (GetDlgItem(dialog, IDC_PAGE_TABS)) {
         if (dialog == optionsDialog)
             return;
         optionsDialog = dialog;
         openedOnLine = currentScriptLine();
         SetTimer(nullptr, 0, 0, nextAction);
-    } else if (GetDlgItem(dialog, pickerRed)) {
+    } else if (GetDlgItem(dialog, COLOR_RED)) {
         answerPicker(dialog);
     }
 }

@@ -2,7 +2,6 @@
 #pragma once
 #include <windows.h>
 #include <string>
-#include <vector>
 #include "../../item/platform/today.h"
 
 struct Host {
@@ -25,8 +24,17 @@ extern Host host;
 void printEvent(const std::wstring& line);
 // Quotes a text as the event log writes it: "...", with \n, \" and \\ escaped.
 std::wstring quoted(const std::wstring& text);
+// A window's text, as GetWindowTextW gives it.
+std::wstring windowText(HWND window);
 // A file name from a script: Unix paths go through Wine's Z: drive, relative ones start at the caller's folder.
 std::wstring hostPath(const std::wstring& name);
+
+// GetProcAddress gives a generic pointer; going through void (*)() says the conversion is meant.
+template <typename Hook>
+Hook findHook(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Hook>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
 
 void createTodayWindows();
 // Loads the plug-in that the registration names (or the built one) and asks it for its window.

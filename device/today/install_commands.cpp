@@ -18,13 +18,6 @@ struct SetupHooks {
     UninstallExitFn uninstallExit;
 };
 
-// GetProcAddress gives a generic pointer; going through void (*)() says the conversion is meant.
-template <typename Hook>
-Hook findHook(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Hook>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
 // The installer loads the package's setup.dll for one run and frees it after.
 bool loadSetup(SetupHooks& hooks)
 {

@@ -1,6 +1,5 @@
 // The event log and the translation of file names from the machine into the prefix.
 #include "host.h"
-#include <cstdio>
 
 void printEvent(const std::wstring& line)
 {
@@ -26,19 +25,24 @@ std::wstring quoted(const std::wstring& text)
     return result + L"\"";
 }
 
+std::wstring windowText(HWND window)
+{
+    WCHAR text[2048] = {};
+    GetWindowTextW(window, text, 2048);
+    return text;
+}
+
 std::wstring hostPath(const std::wstring& name)
 {
+    std::wstring path;
     if (!name.empty() && name[0] == L'/') {
-        std::wstring path = L"Z:" + name;
-        for (wchar_t& c : path)
-            if (c == L'/')
-                c = L'\\';
-        return path;
+        path = L"Z:" + name;
+    } else {
+        bool absolute = name.size() > 1 && (name[1] == L':' || name[0] == L'\\');
+        if (absolute || host.callerFolder.empty())
+            return name;
+        path = host.callerFolder + L"\\" + name;
     }
-    bool absolute = name.size() > 1 && (name[1] == L':' || name[0] == L'\\');
-    if (absolute || host.callerFolder.empty())
-        return name;
-    std::wstring path = host.callerFolder + L"\\" + name;
     for (wchar_t& c : path)
         if (c == L'/')
             c = L'\\';

@@ -47,8 +47,7 @@ CommandHandler findCommand(const std::wstring& name)
     return nullptr;
 }
 
-}  // namespace
-
+// Splits a line into words: blanks separate, "..." quotes (with \n, \" and \\), # starts a comment.
 bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error)
 {
     words.clear();
@@ -84,6 +83,8 @@ bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error)
     }
     return true;
 }
+
+}  // namespace
 
 bool parseNumber(const std::wstring& text, unsigned long long limit, unsigned long long& value)
 {

@@ -13,16 +13,15 @@ struct Command {
     CommandHandler run;
 };
 
-// Splits a line into words: blanks separate, "..." quotes (with \n, \" and \\), # starts a comment.
-bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error);
 // Reads a whole unsigned number; false unless the text is digits only and fits.
 bool parseNumber(const std::wstring& text, unsigned long long limit, unsigned long long& value);
 // Reads "key=number" words; each key at most once and only those listed.
 bool parseSettings(const Arguments& words, size_t first, const std::vector<std::wstring>& keys,
                    std::vector<long long>& values, std::wstring& error);
 
-// Runs the script; returns the process exit code.
+// The number of the script line being run.
 int currentScriptLine();
+// Runs the script; returns the process exit code.
 int runScript(const std::wstring& text);
 
 // Command tables of the host's parts.

@@ -1,6 +1,5 @@
 // The Today screen: its window, the watermark and text colour it gives the item, and the item's life cycle.
 #include "host.h"
-#include <cstdlib>
 #include "control.h"
 #include "registration.h"
 #include "settle.h"
@@ -85,8 +84,7 @@ bool loadItem()
     host.itemWindow = nullptr;
     if (host.settingsOnly)
         return true;
-    auto initialize = reinterpret_cast<InitializeCustomItemFn>(
-        reinterpret_cast<void*>(GetProcAddress(host.plugin, MAKEINTRESOURCEA(240))));
+    auto initialize = findHook<InitializeCustomItemFn>(host.plugin, MAKEINTRESOURCEA(240));
     if (!initialize)
         return false;
     host.record = TODAYLISTITEM();
