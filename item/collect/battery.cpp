@@ -1,5 +1,6 @@
 // Battery sampling, the seconds-per-percent statistics and the remaining-time estimate.
 #include "battery.h"
+#include <initializer_list>
 #include "store.h"
 #include "tracking.h"
 #include "uptime.h"
@@ -26,10 +27,10 @@ int32_t levelOf(BYTE percent, BYTE flag)
     return 25;
 }
 
-// Seconds of the running measurement interval; unsigned, so a tick-count wrap inside one boot is harmless.
+// Seconds of the running measurement interval.
 uint32_t elapsedSeconds(const StatusSnapshot& snapshot, uint32_t now)
 {
-    return snapshot.measurePriorSecs + (now - snapshot.measureStartTicks) / 1000;
+    return runningSeconds(snapshot.measurePriorSecs, snapshot.measureStartTicks, now);
 }
 
 void sampleLevels(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& power)
@@ -161,10 +162,7 @@ void estimateRemaining(StatusSnapshot* snapshot, uint32_t now)
             left -= elapsedSeconds(*snapshot, now);
         seconds = wholeSeconds(left);
     }
-    int32_t hours, minutes;
-    splitSeconds(seconds, hours, minutes);
-    setIfChanged(snapshot->remainingHours, hours, snapshot->remainingChanged);
-    setIfChanged(snapshot->remainingMinutes, minutes, snapshot->remainingChanged);
+    storeCounter(seconds, snapshot->remainingHours, snapshot->remainingMinutes, snapshot->remainingChanged);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ static_assert(sizeof(MEMORYSTATUS) == 32, "the device's memory record is 32 byte
 
 const double bytesToMB = 1.0 / 1048576.0;
 const WCHAR networkPrefix[] = L"NETWORK";
-const size_t networkPrefixLength = 7;
+const size_t networkPrefixLength = sizeof networkPrefix / sizeof networkPrefix[0] - 1;
 
 // part × 100 / whole, the product formed first; an empty whole gives 0.
 double percentOf(double part, double whole)
@@ -77,18 +77,16 @@ void applyMemoryFigures(StatusSnapshot* snapshot, const MEMORYSTATUS& memory, co
 
     uint8_t& storage = snapshot->storageChanged;
     uint8_t& program = snapshot->programChanged;
-    uint8_t totalsMoved = 0;  // a moved memory division changes the totals
     setDoubleIfChanged(snapshot->storageSharePercent, percentOf(size, bothParts), 1, storage);
     setDoubleIfChanged(snapshot->storageUsedPercent, percentOf(storageUsed, size), 1, storage);
     setDoubleIfChanged(snapshot->programUsedPercent, percentOf(programUsed, total), 1, program);
     setDoubleIfChanged(snapshot->programFreeMB, avail * bytesToMB, 1, program);
     setDoubleIfChanged(snapshot->programUsedMB, programUsed * bytesToMB, 1, program);
-    setDoubleIfChanged(snapshot->programTotalMB, total * bytesToMB, 1, totalsMoved);
+    // The totals change when the memory division moves; they repaint the program figures.
+    setDoubleIfChanged(snapshot->programTotalMB, total * bytesToMB, 1, program);
     setDoubleIfChanged(snapshot->storageFreeMB, storeFree * bytesToMB, 1, storage);
     setDoubleIfChanged(snapshot->storageUsedMB, storageUsed * bytesToMB, 1, storage);
-    setDoubleIfChanged(snapshot->storageTotalMB, size * bytesToMB, 1, totalsMoved);
-    if (totalsMoved)
-        program = 1;
+    setDoubleIfChanged(snapshot->storageTotalMB, size * bytesToMB, 1, program);
 
     snapshot->programColor = memoryColor(*snapshot, snapshot->programUsedPercent, snapshot->programWarnLevel,
                                          snapshot->programCriticalLevel);
@@ -96,22 +94,17 @@ void applyMemoryFigures(StatusSnapshot* snapshot, const MEMORYSTATUS& memory, co
                                          snapshot->storageCriticalLevel);
 }
 
-bool readMemoryStatus(MEMORYSTATUS* memory, STORE_INFORMATION* store)
+bool sampleMemory(StatusSnapshot* snapshot)
 {
-    *memory = {};
-    memory->dwLength = sizeof *memory;
-    GlobalMemoryStatus(memory);
-    *store = {};
+    MEMORYSTATUS memory = {};
+    memory.dwLength = sizeof memory;
+    GlobalMemoryStatus(&memory);
+    STORE_INFORMATION store = {};
     // The memory status reports no failure; one that was not filled in shows no address space at all.
-    return GetStoreInformation(store) && memory->dwTotalVirtual != 0;
-}
-
-void sampleMemory(StatusSnapshot* snapshot)
-{
-    MEMORYSTATUS memory;
-    STORE_INFORMATION store;
-    if (readMemoryStatus(&memory, &store))
-        applyMemoryFigures(snapshot, memory, store);
+    if (!GetStoreInformation(&store) || memory.dwTotalVirtual == 0)
+        return false;
+    applyMemoryFigures(snapshot, memory, store);
+    return true;
 }
 
 void sampleCards(StatusSnapshot* snapshot)

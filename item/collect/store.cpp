@@ -80,6 +80,12 @@ int indexOf(const WCHAR* name)
     return -1;
 }
 
+// A number travels inside the value; any other value points at its bytes.
+const void* bytesOf(const RegistryValue& value)
+{
+    return value.data ? value.data : &value.number;
+}
+
 uint8_t* fieldOf(StatusSnapshot* snapshot, const StoredValue& value)
 {
     return reinterpret_cast<uint8_t*>(snapshot) + value.offset;
@@ -187,7 +193,7 @@ void readValue(HKEY key, StatusSnapshot* snapshot, const StoredValue& value)
 {
     RegistryValue current = encode(*snapshot, value);
     uint8_t buffer[largestValue];
-    memcpy(buffer, current.data ? current.data : &current.number, current.size);
+    memcpy(buffer, bytesOf(current), current.size);
     DWORD size = current.size;
     if (RegQueryValueExW(key, value.name, nullptr, nullptr, buffer, &size) == ERROR_SUCCESS)
         decode(snapshot, value, buffer, std::min(size, current.size));
@@ -223,7 +229,7 @@ bool holdsSettings(HKEY key)
 
 }  // namespace
 
-RegistryValue dwordValue(const WCHAR* name, const uint32_t& value)
+RegistryValue dwordValue(const WCHAR* name, uint32_t value)
 {
     return {name, REG_DWORD, nullptr, sizeof(DWORD), value};
 }
@@ -275,8 +281,7 @@ void setValues(HKEY key, const RegistryValue* values, int count)
         const RegistryValue& value = values[i];
         if (!value.name)
             continue;
-        const void* data = value.data ? value.data : &value.number;
-        RegSetValueExW(key, value.name, 0, value.type, static_cast<const BYTE*>(data), value.size);
+        RegSetValueExW(key, value.name, 0, value.type, static_cast<const BYTE*>(bytesOf(value)), value.size);
     }
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include <initializer_list>  // lets callers pass a braced list of values
 #include "snapshot.h"
 
 extern const WCHAR itemKeyPath[];  // under HKEY_LOCAL_MACHINE
@@ -16,7 +15,7 @@ struct RegistryValue {
     DWORD number;
 };
 
-RegistryValue dwordValue(const WCHAR* name, const uint32_t& value);
+RegistryValue dwordValue(const WCHAR* name, uint32_t value);
 RegistryValue binaryValue(const WCHAR* name, const void* data, DWORD size);
 // The value behind a record field, by the value's name, with the type and size that every writer uses; the
 // data of binary and text values stays in the record. An unknown name gives a value that is not set.

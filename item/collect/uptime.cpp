@@ -8,6 +8,15 @@ namespace {
 const WCHAR* const monthNames[12] = {L"January", L"February", L"March",     L"April",   L"May",      L"June",
                                      L"July",    L"August",   L"September", L"October", L"November", L"December"};
 
+}  // namespace
+
+uint32_t splitSeconds(uint32_t seconds, int32_t& hours, int32_t& minutes)
+{
+    hours = int32_t(seconds / 3600);
+    minutes = int32_t(seconds % 3600 / 60);
+    return seconds % 60;
+}
+
 void storeCounter(uint32_t seconds, int32_t& hoursField, int32_t& minutesField, uint8_t& flag)
 {
     int32_t hours, minutes;
@@ -16,13 +25,9 @@ void storeCounter(uint32_t seconds, int32_t& hoursField, int32_t& minutesField, 
     setIfChanged(minutesField, minutes, flag);
 }
 
-}  // namespace
-
-uint32_t splitSeconds(uint32_t seconds, int32_t& hours, int32_t& minutes)
+uint32_t runningSeconds(uint32_t priorSecs, uint32_t startTicks, uint32_t now)
 {
-    hours = int32_t(seconds / 3600);
-    minutes = int32_t(seconds % 3600 / 60);
-    return seconds % 60;
+    return priorSecs + (now - startTicks) / 1000;
 }
 
 const WCHAR* monthName(int month)
@@ -52,11 +57,11 @@ void updateUpTime(StatusSnapshot* snapshot, uint32_t now)
     saveValues({dwordValue(L"Current Ticks", now)});
     snapshot->lastTicks = now;
     uint8_t unflagged = 0;  // the since-start figures repaint no area of their own
-    storeCounter(snapshot->rechargePriorSecs + (now - snapshot->rechargeStartTicks) / 1000, snapshot->rechargeHours,
-                 snapshot->rechargeMinutes, snapshot->rechargeChanged);
+    storeCounter(runningSeconds(snapshot->rechargePriorSecs, snapshot->rechargeStartTicks, now),
+                 snapshot->rechargeHours, snapshot->rechargeMinutes, snapshot->rechargeChanged);
     storeCounter(now / 1000, snapshot->softResetHours, snapshot->softResetMinutes, snapshot->softResetChanged);
     storeCounter(snapshot->totalPriorSecs + now / 1000, snapshot->sinceStartHours, snapshot->sinceStartMinutes,
                  unflagged);
-    storeCounter(snapshot->upCounterPriorSecs + (now - snapshot->upCounterStartTicks) / 1000,
+    storeCounter(runningSeconds(snapshot->upCounterPriorSecs, snapshot->upCounterStartTicks, now),
                  snapshot->upCounterHours, snapshot->upCounterMinutes, snapshot->upCounterChanged);
 }

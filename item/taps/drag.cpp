@@ -92,12 +92,8 @@ void finishDrag(HWND window)
         moveDivision(fraction);
     dragMoved = 0;
     dragActive = 0;
-    MEMORYSTATUS memory;
-    STORE_INFORMATION store;
-    if (readMemoryStatus(&memory, &store)) {
-        applyMemoryFigures(tapCopy, memory, store);
+    if (sampleMemory(tapCopy))
         publishSnapshot(tapCopy);
-    }
     repaintGauges(window);
 }
 
