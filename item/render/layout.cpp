@@ -29,6 +29,24 @@ RECT widened(const RECT& area, const RECT& part)
                 std::max(area.bottom, part.bottom)};
 }
 
+// An element's tap region reaches 3 pixels above its box (up to the previous row) and 2 pixels to either
+// side, or only to the right when the element to its left has its own region there.
+RECT tapRegion(const RECT& box)
+{
+    return RECT{box.left - 2, box.top - 3, box.right + 2, box.bottom};
+}
+
+RECT tapRegionNoLeftMargin(const RECT& box)
+{
+    return RECT{box.left, box.top - 3, box.right + 2, box.bottom};
+}
+
+// One pixel around the box.
+RECT repaintRect(const RECT& box)
+{
+    return RECT{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
+}
+
 }  // namespace
 
 int32_t contentLeft(const RECT& client)
@@ -56,21 +74,6 @@ RowSpan nextRow(const RowSpan& row)
 int cardsShown(const StatusSnapshot& snapshot)
 {
     return std::clamp(int(snapshot.cardCount), 0, maxCards);
-}
-
-RECT tapRegion(const RECT& box)
-{
-    return RECT{box.left - 2, box.top - 3, box.right + 2, box.bottom};
-}
-
-RECT tapRegionNoLeftMargin(const RECT& box)
-{
-    return RECT{box.left, box.top - 3, box.right + 2, box.bottom};
-}
-
-RECT repaintRect(const RECT& box)
-{
-    return RECT{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
 }
 
 void layTemplateWidths(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client,

@@ -37,13 +37,6 @@ RowSpan nextRow(const RowSpan& row);
 // cardCount kept within the card arrays.
 int cardsShown(const StatusSnapshot& snapshot);
 
-// An element's tap region reaches 3 pixels above its box (up to the previous row) and 2 pixels to either
-// side, or only to the right when the element to its left has its own region there.
-RECT tapRegion(const RECT& box);
-RECT tapRegionNoLeftMargin(const RECT& box);
-// One pixel around the box.
-RECT repaintRect(const RECT& box);
-
 // Each routine reads its inputs from `in` and writes the layout fields it places into `out`; `in` and `out`
 // may be the same record, since none of them reads a field it writes.
 void layTemplateWidths(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client,

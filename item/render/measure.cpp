@@ -3,17 +3,6 @@
 #include "texts.h"
 #include "../host/state.h"
 
-namespace {
-
-int32_t measureFrom(HDC dc, const WCHAR* text, LONG initialRight)
-{
-    RECT extent = {0, 0, initialRight, rowTextHeight};
-    DrawTextW(dc, text, lstrlenW(text), &extent, DT_CALCRECT | DT_SINGLELINE);
-    return extent.right - extent.left;
-}
-
-}  // namespace
-
 HFONT createItemFont()
 {
     LOGFONTW font = {};
@@ -23,15 +12,18 @@ HFONT createItemFont()
     return CreateFontIndirectW(&font);
 }
 
+// DT_CALCRECT sets the right edge from the text itself.
 int32_t measureTextWidth(HDC dc, const WCHAR* text)
 {
-    return measureFrom(dc, text, 0);
+    RECT extent = {0, 0, 0, rowTextHeight};
+    DrawTextW(dc, text, lstrlenW(text), &extent, DT_CALCRECT | DT_SINGLELINE);
+    return extent.right - extent.left;
 }
 
 int32_t measureFigureWidth(HDC dc, double figure)
 {
     figureTemplate(textBuffer, textBufferLength, figure);
-    return measureFrom(dc, textBuffer, 10);
+    return measureTextWidth(dc, textBuffer);
 }
 
 void figureTemplate(WCHAR* text, int length, double figure)

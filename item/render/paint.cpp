@@ -28,34 +28,7 @@ struct PaintObjects {
     HGDIOBJ replacedFont;
 };
 
-struct RowIcons {
-    HICON item;
-    HICON battery;
-    HICON memory;
-    HICON card;
-    HICON upTime;
-};
-
-struct GaugeFills {
-    RECT main;
-    RECT backup;
-    RECT storage;
-    RECT program;
-    RECT cards[maxCards];
-};
-
 const int rowIconOffset = 30;
-
-// The icon handles are loaded once by the first pass and do not change while the item lives.
-RowIcons takePaintCopy()
-{
-    EnterCriticalSection(&snapshotLock);
-    *paintCopy = *liveSnapshot;
-    RowIcons icons = {liveSnapshot->itemIcon, liveSnapshot->batteryRowIcon, liveSnapshot->memoryRowIcon,
-                      liveSnapshot->cardRowIcon, liveSnapshot->upTimeRowIcon};
-    LeaveCriticalSection(&snapshotLock);
-    return icons;
-}
 
 PaintObjects createObjects(HDC dc, COLORREF textColor, const StatusSnapshot& snapshot)
 {
@@ -139,42 +112,33 @@ RECT usedFill(const RECT& gauge, double usedPercent, bool reversed)
     return fillGauge(gauge, truncateToInt32(usedPercent), reversed, false);
 }
 
-// Lays out and fills every row shown, top to bottom; a row not shown takes no space.
-GaugeFills walkRows(HDC dc, const RECT& client, const RowIcons& icons)
+// Lays out every row shown, top to bottom, and draws its icon; a row not shown takes no space.
+void walkRows(HDC dc, const RECT& client)
 {
     const StatusSnapshot& shown = *paintCopy;
-    GaugeFills fills = {};
     int iconX = client.left + rowIconOffset;
     RowSpan row = firstRow(client, rowTextHeight);
     if (shown.showBatteryInfo) {
-        drawIcon(dc, icons.battery, iconX, row.top);
+        drawIcon(dc, shown.batteryRowIcon, iconX, row.top);
         batteryStep(client, row);
-        fills.main = fillGauge(shown.mainGaugeRect, shown.mainPercent, false, false);
-        if (shown.showBackupBattery)
-            fills.backup = fillGauge(shown.backupGaugeRect, shown.backupPercent, false, true);
         row = nextRow(row);
     }
     if (shown.showMemoryInfo) {
-        drawIcon(dc, icons.memory, iconX, row.top);
+        drawIcon(dc, shown.memoryRowIcon, iconX, row.top);
         memoryStep(dc, client, row);
-        fills.storage = usedFill(shown.storageGaugeRect, shown.storageUsedPercent, false);
-        fills.program = usedFill(shown.programGaugeRect, shown.programUsedPercent, true);
         row = nextRow(row);
     }
     if (shown.showStorageInfo && cardsShown(shown) > 0) {
-        drawIcon(dc, icons.card, iconX, row.top);
+        drawIcon(dc, shown.cardRowIcon, iconX, row.top);
         row = cardsStep(dc, client, row);
-        for (int card = 0; card < cardsShown(shown); ++card)
-            fills.cards[card] = usedFill(shown.cardGaugeRect[card], shown.cardUsedPercent[card], false);
         row = nextRow(row);
     }
     if (shown.showMemoryInfo || shown.showStorageInfo)
         memoryLabelStep(client);
     if (shown.showUpTimeInfo) {
-        drawIcon(dc, icons.upTime, iconX, row.top);
+        drawIcon(dc, shown.upTimeRowIcon, iconX, row.top);
         upTimeStep(client, row);
     }
-    return fills;
 }
 
 // Outlines only: the null brush is still selected.
@@ -195,12 +159,12 @@ void drawFrames(HDC dc)
             drawBox(dc, shown.cardGaugeRect[card]);
 }
 
-void drawBatteryRow(HDC dc, const PaintObjects& objects, const GaugeFills& fills)
+void drawBatteryRow(HDC dc, const PaintObjects& objects)
 {
     const StatusSnapshot& shown = *paintCopy;
     if (shown.showBackupBattery)
-        drawFill(dc, objects.backupBrush, fills.backup);
-    drawFill(dc, objects.mainBrush, fills.main);
+        drawFill(dc, objects.backupBrush, fillGauge(shown.backupGaugeRect, shown.backupPercent, false, true));
+    drawFill(dc, objects.mainBrush, fillGauge(shown.mainGaugeRect, shown.mainPercent, false, false));
     if (shown.onExternalPower) {
         const RECT& gauge = shown.mainGaugeRect;
         drawLiteral(dc, L"Charging", RECT{gauge.left, gauge.top - 3, gauge.right, gauge.bottom + 3}, DT_CENTER);
@@ -228,25 +192,26 @@ void drawDivisionMarker(HDC dc)
     drawLiteral(dc, L"<|>", marker, DT_CENTER);
 }
 
-void drawMemoryRow(HDC dc, const PaintObjects& objects, const GaugeFills& fills)
+void drawMemoryRow(HDC dc, const PaintObjects& objects)
 {
     const StatusSnapshot& shown = *paintCopy;
     const MemoryFigures& figures = memoryFigures(shown.memoryDisplayType);
-    drawFill(dc, objects.storageBrush, fills.storage);
-    drawFill(dc, objects.programBrush, fills.program);
+    drawFill(dc, objects.storageBrush, usedFill(shown.storageGaugeRect, shown.storageUsedPercent, false));
+    drawFill(dc, objects.programBrush, usedFill(shown.programGaugeRect, shown.programUsedPercent, true));
     drawFigure(dc, shown.*figures.storage, shown.storageTotalTextRect, 0);
     drawFigure(dc, shown.*figures.program, shown.programTotalTextRect, DT_RIGHT);
     if (dragActive)
         drawDivisionMarker(dc);
 }
 
-void drawCardRows(HDC dc, const PaintObjects& objects, const GaugeFills& fills)
+void drawCardRows(HDC dc, const PaintObjects& objects)
 {
     const StatusSnapshot& shown = *paintCopy;
     const MemoryFigures& figures = memoryFigures(shown.memoryDisplayType);
     int count = cardsShown(shown);
     for (int card = 0; card < count; ++card) {
-        drawFill(dc, objects.cardBrushes[card], fills.cards[card]);
+        RECT fill = usedFill(shown.cardGaugeRect[card], shown.cardUsedPercent[card], false);
+        drawFill(dc, objects.cardBrushes[card], fill);
         drawFigure(dc, (shown.*figures.cards)[card], shown.cardTextRect[card], card == count - 1 ? DT_RIGHT : 0);
     }
 }
@@ -261,7 +226,7 @@ void drawUpTimeRow(HDC dc)
     drawText(dc, shown.upCounterTextRect, DT_RIGHT);
 }
 
-void drawItem(HDC dc, HWND window, const RowIcons& icons)
+void drawItem(HDC dc, HWND window)
 {
     RECT client;
     GetClientRect(window, &client);
@@ -269,11 +234,11 @@ void drawItem(HDC dc, HWND window, const RowIcons& icons)
     COLORREF textColor = COLORREF(SendMessageW(GetParent(window), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0));
     PaintObjects objects = createObjects(dc, textColor, *paintCopy);
 
-    drawIcon(dc, icons.item, client.left + 2, client.top + 1);
+    drawIcon(dc, paintCopy->itemIcon, client.left + 2, client.top + 1);
     if (paintCopy->percentTextWidth == 0)
         templateWidthsStep(dc, client);
     itemIconStep(client);
-    GaugeFills fills = walkRows(dc, client, icons);
+    walkRows(dc, client);
     drawFrames(dc);
 
     const StatusSnapshot& shown = *paintCopy;
@@ -283,11 +248,11 @@ void drawItem(HDC dc, HWND window, const RowIcons& icons)
                     DT_CENTER);
     }
     if (shown.showBatteryInfo)
-        drawBatteryRow(dc, objects, fills);
+        drawBatteryRow(dc, objects);
     if (shown.showMemoryInfo)
-        drawMemoryRow(dc, objects, fills);
+        drawMemoryRow(dc, objects);
     if (shown.showStorageInfo)
-        drawCardRows(dc, objects, fills);
+        drawCardRows(dc, objects);
     if (shown.showUpTimeInfo)
         drawUpTimeRow(dc);
     deleteObjects(dc, objects);
@@ -300,8 +265,8 @@ void paintItem(HWND window)
     EnterCriticalSection(&paintLock);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    RowIcons icons = takePaintCopy();
-    drawItem(dc, window, icons);
+    takeSnapshot(paintCopy);
+    drawItem(dc, window);
     EndPaint(window, &paint);
     LeaveCriticalSection(&paintLock);
 }

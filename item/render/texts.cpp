@@ -5,6 +5,7 @@
 namespace {
 
 const int timePartLength = 30;
+const int estimateTimeLength = 16;  // "-2147483648:59" at the most
 
 const MemoryFigures freeFigures = {L"F", L"Free", &StatusSnapshot::storageFreeMB, &StatusSnapshot::programFreeMB,
                                    &StatusSnapshot::cardFreeMB};
@@ -30,12 +31,19 @@ void formatHoursMinutes(WCHAR* text, int length, int32_t hours, int32_t minutes)
     swprintf(text, length, L"%d:%02d", int(hours), int(minutes));
 }
 
-void formatRemainingTime(WCHAR* text, int length, int32_t hours, int32_t minutes)
+void formatEstimateTime(WCHAR* text, int length, int32_t hours, int32_t minutes)
 {
     if ((hours == 0 && minutes == 0) || hours > 99)
-        swprintf(text, length, L"(--:--)");
+        swprintf(text, length, L"--:--");
     else
-        swprintf(text, length, L"(%d:%02d)", int(hours), int(minutes));
+        formatHoursMinutes(text, length, hours, minutes);
+}
+
+void formatRemainingTime(WCHAR* text, int length, int32_t hours, int32_t minutes)
+{
+    WCHAR time[estimateTimeLength];
+    formatEstimateTime(time, estimateTimeLength, hours, minutes);
+    swprintf(text, length, L"(%ls)", time);
 }
 
 void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, const SYSTEMTIME& now)
