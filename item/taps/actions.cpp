@@ -25,13 +25,19 @@ void inform(HWND window, const WCHAR* caption, BoxText format)
     MessageBoxW(window, textBuffer, caption, MB_OK);
 }
 
-void cycleMemoryDisplay(HWND window)
+// Moves a setting that cycles 0, 1, 2 on in the live record and stores it.
+void cycleSetting(int32_t StatusSnapshot::*setting, const WCHAR* name)
 {
     EnterCriticalSection(&snapshotLock);
-    int32_t type = nextInCycle(liveSnapshot->memoryDisplayType);
-    liveSnapshot->memoryDisplayType = type;
+    int32_t value = nextInCycle(liveSnapshot->*setting);
+    liveSnapshot->*setting = value;
     LeaveCriticalSection(&snapshotLock);
-    saveValues({dwordValue(L"Memory Display Type", uint32_t(type))});
+    saveValues({dwordValue(name, uint32_t(value))});
+}
+
+void cycleMemoryDisplay(HWND window)
+{
+    cycleSetting(&StatusSnapshot::memoryDisplayType, L"Memory Display Type");
     for (const RECT* area : {&tapCopy->storageDirtyRect, &tapCopy->programDirtyRect, &tapCopy->cardsDirtyRect,
                              &tapCopy->memoryModeHitRect})
         InvalidateRect(window, area, TRUE);
@@ -50,15 +56,6 @@ void resetRecharge()
     LeaveCriticalSection(&snapshotLock);
     saveValues({dwordValue(L"Battery Initial Ticks", now), dwordValue(L"Battery prior seconds", 0),
                 dwordValue(L"Current Ticks", now)});
-}
-
-void changeCalcType()
-{
-    EnterCriticalSection(&snapshotLock);
-    int32_t calcType = nextInCycle(liveSnapshot->timeCalcType);
-    liveSnapshot->timeCalcType = calcType;
-    LeaveCriticalSection(&snapshotLock);
-    saveValues({dwordValue(L"Time Calc Type", uint32_t(calcType))});
 }
 
 void launchControlPanel()
@@ -123,7 +120,7 @@ void runTarget(HWND window, Hit hit)
         break;
     case remainingTarget:
         if (ask(window, L"Remaining Bat Time", formatRemainingBox))
-            changeCalcType();
+            cycleSetting(&StatusSnapshot::timeCalcType, L"Time Calc Type");
         break;
     case mainBatteryTarget:
         inform(window, L"Main Battery", formatMainBatteryBox);

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include "../collect/tracking.h"
 #include "../collect/uptime.h"
+#include "../render/texts.h"
 
 namespace {
 
@@ -21,12 +22,13 @@ int32_t estimate(double secondsPerPercent, int32_t percent, double spent)
     return truncateToInt32(secondsPerPercent * percent - spent);
 }
 
-}  // namespace
-
+// "Current Power Use", "Avg (Curr Charge)", "Average Power Use" by timeCalcType; empty outside 0..2.
 const WCHAR* basisName(int32_t calcType)
 {
     return isBasis(calcType) ? basisNames[calcType] : L"";
 }
+
+}  // namespace
 
 int32_t nextInCycle(int32_t value)
 {
@@ -39,7 +41,7 @@ RemainingEstimates remainingEstimates(const StatusSnapshot& snapshot)
     if (snapshot.tppTotalCount == 0)
         return estimates;
     int32_t percent = snapshot.mainPercent;
-    uint32_t interval = snapshot.measurePriorSecs + (snapshot.lastTicks - snapshot.measureStartTicks) / 1000;
+    uint32_t interval = runningSeconds(snapshot.measurePriorSecs, snapshot.measureStartTicks, snapshot.lastTicks);
     double spent = snapshot.onExternalPower ? 0.0 : double(interval);
     estimates.current = estimate(double(snapshot.tppLastMeasSecs), percent, spent);
     // Without points of the current charge there is no charge average; the total is not taken instead.
@@ -54,10 +56,7 @@ void formatEstimate(WCHAR* text, int length, int32_t seconds)
     int32_t hours, minutes;
     // A negative estimate, taken unsigned, is far beyond 99 hours.
     splitSeconds(uint32_t(seconds), hours, minutes);
-    if ((hours == 0 && minutes == 0) || hours > 99)
-        swprintf(text, length, L"--:--");
-    else
-        swprintf(text, length, L"%d:%02d", int(hours), int(minutes));
+    formatEstimateTime(text, length, hours, minutes);
 }
 
 void formatRechargeBox(WCHAR* text, int length, const StatusSnapshot& snapshot)

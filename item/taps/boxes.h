@@ -4,8 +4,6 @@
 #include <cstdint>
 #include "../collect/snapshot.h"
 
-// "Current Power Use", "Avg (Curr Charge)", "Average Power Use" by timeCalcType; empty outside 0..2.
-const WCHAR* basisName(int32_t calcType);
 // The next value of a setting that cycles 0, 1, 2, 0 (the memory display type, the estimate basis).
 int32_t nextInCycle(int32_t value);
 

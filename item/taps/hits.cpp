@@ -1,5 +1,6 @@
 // The tap targets in the order they are tested, each behind the show flags of its category.
 #include "hits.h"
+#include "../render/layout.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ Hit hitTest(const StatusSnapshot& snapshot, StylusPoint point)
         if (region.shown(snapshot) && contains(snapshot.*region.rect, point))
             return {region.target, 0};
     if (snapshot.showStorageInfo) {
-        // The count comes from the record; the arrays hold no more than maxCards.
-        int cards = snapshot.cardCount < maxCards ? snapshot.cardCount : maxCards;
-        for (int card = 0; card < cards; ++card)
+        for (int card = 0; card < cardsShown(snapshot); ++card)
             if (contains(snapshot.cardHitRect[card], point))
                 return {cardTarget, card};
     }
