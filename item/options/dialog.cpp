@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include "options.h"
 #include "pages.h"
+#include "../collect/store.h"
 #include "../host/state.h"
 
 COLORREF dialogNormalColor;
@@ -230,11 +231,11 @@ void onConfirm(HWND dialog)
 {
     uint32_t values[settingCount];
     readControls(dialog, values);
-    bool held = holdItem();
-    DialogKey key = openDialogKey();
+    RegistryValue stored[settingCount];
     for (int i = 0; i < settingCount; ++i)
-        writeValue(key, settings[i].name, REG_DWORD, &values[i], sizeof values[i]);
-    closeDialogKey(key);
+        stored[i] = dwordValue(settings[i].name, values[i]);
+    bool held = holdItem();
+    saveValues(stored, itemAlive != 0);
     if (held && liveSnapshot) {
         EnterCriticalSection(&snapshotLock);
         handOver(liveSnapshot, values);

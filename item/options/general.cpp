@@ -1,5 +1,6 @@
 // The General page: which rows and figures the item shows, the estimate's basis, and Clear Data.
 #include "pages.h"
+#include "../collect/store.h"
 #include "../host/state.h"
 
 namespace {
@@ -61,15 +62,12 @@ void clearData(HWND dialog)
 {
     if (MessageBoxW(dialog, clearQuestion, L"Delete Data", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    const uint32_t noCount = 0;
     const double noSum = 0.0;
     bool held = holdItem();
-    DialogKey key = openDialogKey();
-    writeValue(key, L"Bat TPP Total nbData", REG_DWORD, &noCount, sizeof noCount);
-    writeValue(key, L"Bat TPP Charge nbData", REG_DWORD, &noCount, sizeof noCount);
-    writeValue(key, L"Bat TPP Total Sum", REG_BINARY, &noSum, sizeof noSum);
-    writeValue(key, L"Bat TPP Charge Sum", REG_BINARY, &noSum, sizeof noSum);
-    closeDialogKey(key);
+    saveValues({dwordValue(L"Bat TPP Total nbData", 0), dwordValue(L"Bat TPP Charge nbData", 0),
+                binaryValue(L"Bat TPP Total Sum", &noSum, sizeof noSum),
+                binaryValue(L"Bat TPP Charge Sum", &noSum, sizeof noSum)},
+               itemAlive != 0);
     if (held && liveSnapshot) {
         EnterCriticalSection(&snapshotLock);
         liveSnapshot->tppChargeCount = 0;

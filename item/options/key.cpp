@@ -1,4 +1,4 @@
-// The dialog's open-to-close sequences on the item's registry key.
+// The dialog's reading of the item's registry key.
 #include "pages.h"
 #include "../collect/store.h"
 #include "../host/state.h"
@@ -23,12 +23,6 @@ uint32_t readValue(const DialogKey& key, const WCHAR* name, uint32_t missing)
         RegQueryValueExW(key.handle, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
         return missing;
     return value;
-}
-
-void writeValue(const DialogKey& key, const WCHAR* name, DWORD type, const void* data, DWORD size)
-{
-    if (key.opened)
-        RegSetValueExW(key.handle, name, 0, type, static_cast<const BYTE*>(data), size);
 }
 
 void closeDialogKey(const DialogKey& key)

@@ -51,7 +51,6 @@ struct DialogKey {
 };
 DialogKey openDialogKey();
 uint32_t readValue(const DialogKey& key, const WCHAR* name, uint32_t missing);
-void writeValue(const DialogKey& key, const WCHAR* name, DWORD type, const void* data, DWORD size);
 void closeDialogKey(const DialogKey& key);
 
 // Holds off collection passes while the dialog writes into the item: a pass publishes the whole copy it took
