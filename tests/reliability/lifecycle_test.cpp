@@ -10,69 +10,27 @@
 
 namespace {
 
-const WCHAR parentClass[] = L"LifecycleToday";
 const int cycles = 1000;
 const int warmCycle = 100;
 // Wine's own bookkeeping (message queues, atoms, class and window records) may settle a little later than
 // the warm-up; anything the item kept per cycle would pass this well before the last cycle.
 const SIZE_T heapSlack = 64 * 1024;
 
-struct Item {
-    HMODULE module;
-    HWND parent;
-    HWND window;
-    TODAYLISTITEM record;
-};
-
-Item* current;
+RealItem current;  // the life in progress, for the hooks and timers
 HWND openBox;
-
-// Bytes in use in every heap of the process: the process heap, the C runtime's and any other.
-SIZE_T heapBytesInUse()
-{
-    HANDLE heaps[64];
-    DWORD count = GetProcessHeaps(64, heaps);
-    SIZE_T used = 0;
-    for (DWORD i = 0; i < count && i < 64; ++i) {
-        if (!HeapLock(heaps[i]))
-            continue;
-        PROCESS_HEAP_ENTRY entry = {};
-        while (HeapWalk(heaps[i], &entry))
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
-                used += entry.cbData;
-        HeapUnlock(heaps[i]);
-    }
-    return used;
-}
-
-void settleQuietly()
-{
-    settleDevice();
-}
-
-DWORD WINAPI releaseWhenDue(void* timer)
-{
-    WaitForSingleObject(timer, INFINITE);
-    deviceReleaseHeldCall();
-    return 0;
-}
 
 // Inside the box's own message loop the Today screen ends the item, then the user answers Yes.
 void CALLBACK tearDownInsideBox(HWND, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(nullptr, timer);
-    SendMessageW(current->window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+    SendMessageW(current.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
     PostMessageW(openBox, WM_COMMAND, IDYES, 0);
 }
 
 LRESULT CALLBACK answerAfterTeardown(int code, WPARAM wParam, LPARAM lParam)
 {
-    HWND window = reinterpret_cast<HWND>(wParam);
-    WCHAR className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (code == HCBT_ACTIVATE && lstrcmpW(className, L"#32770") == 0 && !GetPropW(window, L"seen")) {
-        SetPropW(window, L"seen", HANDLE(1));
-        openBox = window;
+    if (HWND box = dialogFirstActivated(code, wParam)) {
+        openBox = box;
         SetTimer(nullptr, 0, 0, tearDownInsideBox);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -86,50 +44,30 @@ protected:
     void SetUp() override
     {
         deviceReset();
-        createEmptyItemKey();
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = parentClass;
-        RegisterClassW(&windowClass);
+        emptyItemKey();
     }
 
-    void TearDown() override
-    {
-        UnregisterClassW(parentClass, GetModuleHandleW(nullptr));
-        removeItemKey();
-    }
+    void TearDown() override { removeItemKey(); }
 
     // One life: returns false when the item could not be started.
     bool live(Ending ending, const std::string& what)
     {
         // The device keeps a record of every counted call until told to forget; those records are not the item's.
         deviceResetCounts();
-        Item item = {};
-        current = &item;
-        item.module = LoadLibraryW(L"Kelvandrix.dll");
-        if (!item.module)
-            return false;
-        item.parent = CreateWindowExW(0, parentClass, L"Today", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr,
-                                      nullptr, nullptr, nullptr);
-        deviceSetForeground(item.parent);
-        item.record.fEnabled = TRUE;
-        item.record.hinstDLL = item.module;
-        auto initialize = reinterpret_cast<InitializeCustomItemFn>(
-            reinterpret_cast<void*>(GetProcAddress(item.module, MAKEINTRESOURCEA(240))));
-        item.window = initialize(&item.record, item.parent);
+        current = loadRealItem();
+        RealItem& item = current;
         if (!item.window)
             return false;
-        EXPECT_EQ(query(item), 1) << what;
+        EXPECT_EQ(queryRealItem(item), 1) << what;
         EXPECT_EQ(item.record.cyp, 42u) << what;
         SetWindowPos(item.window, nullptr, 0, 0, 240, item.record.cyp, SWP_NOZORDER | SWP_NOMOVE);
         UpdateWindow(item.window);
         EXPECT_TRUE(settleDevice()) << what;
         switch (ending) {
         case afterPasses:
-            query(item);
-            deviceLetTimePass(2000, settleQuietly);
-            query(item);
+            queryRealItem(item);
+            deviceLetTimePass(2000, [] { settleDevice(); });
+            queryRealItem(item);
             SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
             break;
         case duringPass:
@@ -151,38 +89,23 @@ protected:
         }
         EXPECT_TRUE(settleDevice()) << what;
         EXPECT_EQ(deviceRunningThreads(), 0) << what;
-        DestroyWindow(item.window);
-        DestroyWindow(item.parent);
-        FreeLibrary(item.module);
+        freeRealItem(item);
         pumpMessages();
         return true;
     }
 
-    LRESULT query(Item& item)
-    {
-        LRESULT answer = SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
-        EXPECT_TRUE(settleDevice());
-        return answer;
-    }
-
     // The pass holds inside the power reading; the teardown arrives, and a moment of real time later the
     // reading goes on. The teardown must wait for the pass however the two meet.
-    void tearDownDuringPass(Item& item, const std::string& what)
+    void tearDownDuringPass(RealItem& item, const std::string& what)
     {
         ASSERT_TRUE(deviceHoldCall(L"GetSystemPowerStatusEx2"));
         SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
         ASSERT_TRUE(deviceWaitForHeldCall(30000)) << what;
         SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
-        HANDLE timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
-        LARGE_INTEGER soon;
-        soon.QuadPart = -20000;  // 2 ms
-        SetWaitableTimer(timer, &soon, 0, nullptr, nullptr, FALSE);
-        HANDLE releaser = CreateThread(nullptr, 0, releaseWhenDue, timer, 0, nullptr);
+        DelayedRelease release = releaseHeldCallAfter(2);
         SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
         EXPECT_EQ(deviceRunningThreads(), 0) << what << ": the teardown returned before the workers ended";
-        WaitForSingleObject(releaser, INFINITE);
-        CloseHandle(releaser);
-        CloseHandle(timer);
+        joinRelease(release);
     }
 };
 

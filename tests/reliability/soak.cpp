@@ -2,6 +2,7 @@
 // reproducible from a seed, checked after every step against the registry and an expectation of its own.
 // SOAK_SEEDS (comma-separated) and SOAK_STEPS choose the run; without them a short run of the first seeds.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -11,14 +12,12 @@
 #include "control.h"
 #include "real_item.h"
 #include "settle.h"
+#include "options/tests/driver.h"
 #include "platform/today.h"
 #include "resources/options_ids.h"
-#include "../../item/options/tests/driver.h"
 
 namespace {
 
-const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
-const WCHAR parentClass[] = L"SoakToday";
 const DWORD stepBoundMilliseconds = 60000;  // real time; a step that takes longer has hung
 
 const WCHAR* const faultableCalls[] = {
@@ -36,34 +35,29 @@ const WCHAR* const rowValues[] = {L"Show Battery Info", L"Show Memory Info", L"S
 const int otherSwitches[] = {IDC_SHOW_BACKUP_BATTERY, IDC_SHOW_VOLTAGE, IDC_SHOW_REMAINING_TIME,
                              IDC_SHOW_RECHARGE_TIME, IDC_RESET_ON_FULL_CHARGE, IDC_IGNORE_UNREAL_DRAIN};
 
-// The watchdog: each step signals its end; one that does not end within the bound stops the run.
+// The watchdog: each step signals its end; one that does not end within the bound stops the run. It names
+// the step by the text the step has written so far, which no longer changes once the step is stuck.
 HANDLE stepDone;
 volatile LONG stepNumber;
-std::string stepText;
+const std::ostringstream* stepDescription;
 uint32_t currentSeed;
 
 DWORD WINAPI watchSteps(void*)
 {
-    for (;;) {
-        LONG before = stepNumber;
-        if (WaitForSingleObject(stepDone, stepBoundMilliseconds) == WAIT_TIMEOUT && stepNumber == before) {
-            fprintf(stderr, "soak: step %ld (%s) of seed %u did not complete\n", before, stepText.c_str(),
-                    currentSeed);
-            fflush(stderr);
-            TerminateProcess(GetCurrentProcess(), 3);
-        }
+    while (WaitForSingleObject(stepDone, stepBoundMilliseconds) == WAIT_OBJECT_0) {
     }
-}
-
-void settleQuietly()
-{
-    settleDevice();
+    fprintf(stderr, "soak: step %ld (%s) of seed %u did not complete\n", stepNumber,
+            stepDescription ? stepDescription->str().c_str() : "", currentSeed);
+    fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return 0;
 }
 
 bool readStored(const WCHAR* name, uint32_t& value)
 {
-    DWORD size = sizeof value;
-    return RegGetValueW(HKEY_LOCAL_MACHINE, itemKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS;
+    StoredValue found = storedValue(name);
+    value = found.dword();
+    return found.present && found.type == REG_DWORD;
 }
 
 uint32_t stored(const WCHAR* name)
@@ -97,11 +91,7 @@ bool tappedDialogRows[4];
 
 LRESULT CALLBACK answerBoxes(int code, WPARAM wParam, LPARAM lParam)
 {
-    HWND window = reinterpret_cast<HWND>(wParam);
-    WCHAR className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (code == HCBT_ACTIVATE && lstrcmpW(className, L"#32770") == 0 && !GetPropW(window, L"answered")) {
-        SetPropW(window, L"answered", HANDLE(1));
+    if (HWND window = dialogFirstActivated(code, wParam)) {
         if (GetDlgItem(window, IDC_SHOW_BATTERY_INFO)) {
             tappedDialog = true;
             for (int row = 0; row < 4; ++row)
@@ -120,12 +110,15 @@ public:
     void run(int steps)
     {
         currentSeed = seed;
+        stepNumber = 0;
+        description.str("");
+        stepDescription = &description;
         setUp();
         for (int step = 0; step < steps && !::testing::Test::HasFatalFailure(); ++step) {
             stepNumber = step;
             description.str("");
             takeStep();
-            stepText = description.str();
+            std::string stepText = description.str();
             if (getenv("SOAK_TRACE"))
                 printf("%d %s\n", step, stepText.c_str());
             SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + stepText);
@@ -137,6 +130,7 @@ public:
             }
         }
         tearDown();
+        stepDescription = nullptr;
     }
 
     // What the run did, for the figures it reports.
@@ -168,18 +162,10 @@ private:
     void setUp()
     {
         deviceReset();
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, itemKey);
-        createEmptyItemKey();
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = parentClass;
-        RegisterClassW(&windowClass);
-        parent = CreateWindowExW(0, parentClass, L"Today", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr, nullptr,
-                                 nullptr, nullptr);
-        other = CreateWindowExW(0, parentClass, L"Other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        emptyItemKey();
+        parent = createTodayWindow();
+        other = CreateWindowExW(0, L"Static", L"Other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         deviceSetShellWindow(parent);
-        deviceSetForeground(parent);
         handlesAtStart = deviceHandlesAlive();
         load();
     }
@@ -190,22 +176,15 @@ private:
         EXPECT_EQ(deviceHandlesAlive(), handlesAtStart) << "seed " << seed;
         EXPECT_EQ(deviceRunningThreads(), 0) << "seed " << seed;
         DestroyWindow(other);
-        DestroyWindow(parent);
-        UnregisterClassW(parentClass, GetModuleHandleW(nullptr));
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, itemKey);
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
+        destroyTodayWindow(parent);
+        removeItemKey();
     }
 
     void load()
     {
         module = LoadLibraryW(L"Kelvandrix.dll");
         ASSERT_NE(module, nullptr);
-        record = {};
-        record.fEnabled = TRUE;
-        record.hinstDLL = module;
-        auto initialize = reinterpret_cast<InitializeCustomItemFn>(
-            reinterpret_cast<void (*)()>(GetProcAddress(module, MAKEINTRESOURCEA(240))));
-        window = initialize(&record, parent);
+        window = startRealItem(module, parent, record);
         ASSERT_NE(window, nullptr);
         // The load reads the key: the item shows what is stored, unless the key could not be read.
         if (registryFaultSet) {
@@ -270,28 +249,14 @@ private:
 
     int cardsSeen = 0;
     bool cardFaultAtPassBefore = false;
-    int presentCards()
-    {
-        int cards = 0;
-        for (const WCHAR* name : cardNames)
-            cards += cardPresent(name);
-        return cards;
-    }
-
     std::vector<std::wstring> cardsIn;
-    bool cardPresent(const WCHAR* name)
-    {
-        for (const std::wstring& card : cardsIn)
-            if (card == name)
-                return true;
-        return false;
-    }
+    int presentCards() { return int(cardsIn.size()); }
 
     void passTime(int seconds)
     {
         for (int done = 0; done < seconds; done += 2) {
             int passesBefore = deviceRegistryWrites(L"Current Ticks");
-            deviceLetTimePass(uint32_t(seconds - done < 2 ? seconds - done : 2) * 1000, settleQuietly);
+            deviceLetTimePass(uint32_t(seconds - done < 2 ? seconds - done : 2) * 1000, [] { settleDevice(); });
             // Behind, the poll thread's passes see the cards through whatever fails meanwhile, and the next
             // answer comes from the latest of them.
             cardFaultAtPassBefore = cardFaultAtPassBefore || cardFaultSet;
@@ -388,13 +353,10 @@ private:
     {
         const WCHAR* name = cardNames[draw(7)];
         std::string shownName(name, name + wcslen(name));
-        if (cardPresent(name)) {
+        auto present = std::find(cardsIn.begin(), cardsIn.end(), name);
+        if (present != cardsIn.end()) {
             deviceRemoveCard(name);
-            for (auto it = cardsIn.begin(); it != cardsIn.end(); ++it)
-                if (*it == name) {
-                    cardsIn.erase(it);
-                    break;
-                }
+            cardsIn.erase(present);
             description << "card out " << shownName;
         } else {
             uint64_t total = uint64_t(1 + draw(1024)) << 20;
@@ -565,8 +527,6 @@ private:
         }
         Counters now = storedCounters();
         if (lastKnown) {
-            // A tick count that went back is a restart (a soft reset, or the count wrapped): the counting goes on
-            // from tick 0, and the time between the last pass before it and the restart is not counted.
             // A soft reset restarts the tick count: the counting goes on from tick 0, and the time between the
             // last pass before it and the reset is not counted.
             bool restarted = restartStep && now.ticks < last.ticks;

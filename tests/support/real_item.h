@@ -1,6 +1,7 @@
 // The real plug-in driven as the Today screen drives it, for tests that load Kelvandrix.dll.
 #pragma once
 #include <windows.h>
+#include "item_key.h"
 #include "platform/today.h"
 
 struct RealItem {
@@ -10,13 +11,32 @@ struct RealItem {
     TODAYLISTITEM record;
 };
 
-// An empty item key, as the installation leaves it before the item's first run.
-void createEmptyItemKey();
-void removeItemKey();
-
-// Loads the library, makes the Today window (in front) and asks the entry for the item window.
+// The Today screen's window, in front, for items to live in; destroyed after the items' windows.
+HWND createTodayWindow();
+void destroyTodayWindow(HWND today);
+// Asks the entry of the loaded library for the item window, as the Today screen does.
+HWND startRealItem(HMODULE module, HWND parent, TODAYLISTITEM& record);
+// Loads the library, makes the Today window and starts the item in it.
 RealItem loadRealItem();
 // One refresh query; returns its answer once everything it caused has finished.
 LRESULT queryRealItem(RealItem& item);
 // Clear cache, destroy the windows, free the library, as the Today screen does.
 void unloadRealItem(RealItem& item);
+// The same after a clear cache that the caller sent.
+void freeRealItem(RealItem& item);
+
+// Bytes in use in every heap of the process: the process heap, the C runtime's and any other.
+SIZE_T heapBytesInUse();
+
+// Lets the device's held call go on after the given real time, from a thread of its own; joinRelease waits
+// for that and closes the handles.
+struct DelayedRelease {
+    HANDLE timer;
+    HANDLE thread;
+};
+DelayedRelease releaseHeldCallAfter(DWORD milliseconds);
+void joinRelease(const DelayedRelease& release);
+
+// For a WH_CBT hook: the dialog or message box that this call activates for the first time, else null. It
+// marks the window with the property "seen".
+HWND dialogFirstActivated(int code, WPARAM wParam);

@@ -131,15 +131,14 @@ protected:
 
     void rebuildKey()
     {
-        deleteItemKey();
-        ASSERT_TRUE(createItemKey());
+        ASSERT_TRUE(emptyItemKey());
         storeUsedSettings();
     }
 
     // Stores the damaged value over the used settings; returns the bytes the load should keep for it.
     std::basic_string<uint8_t> damage(const Schema& value, Damage how)
     {
-        StoredBytes good = readStored(value.name);
+        StoredValue good = storedValue(value.name);
         std::basic_string<uint8_t> bytes(good.bytes.begin(), good.bytes.end());
         std::basic_string<uint8_t> fallback = storedForm(firstRun, value);
         DWORD size = storedSize(value.field);
@@ -148,22 +147,22 @@ protected:
             removeValue(value.name);
             return fallback;
         case otherType:
-            storeBytes(value.name, value.field == real || value.field == time ? REG_DWORD : REG_BINARY,
+            storeValue(value.name, value.field == real || value.field == time ? REG_DWORD : REG_BINARY,
                        bytes.data(), size);
             return bytes;
         case shorter:
-            storeBytes(value.name, good.type, bytes.data(), size - 1);
+            storeValue(value.name, good.type, bytes.data(), size - 1);
             return fallback.replace(0, size - 1, bytes, 0, size - 1);
         case longer:
             bytes.resize(size + 2, 0x41);
-            storeBytes(value.name, good.type, bytes.data(), size + 2);
+            storeValue(value.name, good.type, bytes.data(), size + 2);
             return fallback;
         case unterminated:
             // Text follows the stored part too: the registry counts a terminator it finds just past a text.
             bytes.assign(size + 2, 0);
             for (DWORD i = 0; i < size + 2; i += 2)
                 bytes[i] = uint8_t('A' + i / 2 % 26);
-            storeBytes(value.name, good.type, bytes.data(), size);
+            storeValue(value.name, good.type, bytes.data(), size);
             return bytes.substr(0, size);
         }
         return bytes;
@@ -195,7 +194,7 @@ protected:
         EXPECT_EQ(shown.softResetHours, int32_t(now / 1000 / 3600)) << what << ": the tick count alone";
         EXPECT_EQ(shown.softResetMinutes, int32_t(now / 1000 / 60 % 60)) << what;
         EXPECT_LT(wcsnlen(shown.startDateText, startDateLength), size_t(20)) << what;
-        EXPECT_EQ(readDword(L"Current Ticks"), now) << what << ": the item goes on saving";
+        EXPECT_EQ(storedDword(L"Current Ticks"), now) << what << ": the item goes on saving";
     }
 };
 

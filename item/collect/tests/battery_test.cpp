@@ -38,8 +38,7 @@ protected:
     // A fresh key with the settings of a first run, and some statistics already gathered.
     void startFresh()
     {
-        deleteItemKey();
-        ASSERT_TRUE(createItemKey());
+        ASSERT_TRUE(emptyItemKey());
         snapshot = {};
         loadStore(&snapshot, 0);
         snapshot.tppTotalSum = 300.0;
@@ -169,15 +168,15 @@ TEST_F(Battery, CountedDropsFeedTheAverageEstimate)
         now += 120000;
     }
 
-    EXPECT_EQ(readDouble(L"Bat TPP Total Sum"), 360.0);
-    EXPECT_EQ(readDword(L"Bat TPP Total nbData"), 3u);
-    EXPECT_EQ(readDouble(L"Bat TPP Charge Sum"), 360.0);
-    EXPECT_EQ(readDword(L"Bat TPP Charge nbData"), 3u);
-    EXPECT_EQ(readDword(L"Bat TPP Last Meas Secs"), 120u);
-    EXPECT_EQ(readDword(L"Bat Valid Meas"), 1u);
-    EXPECT_EQ(readDword(L"Minimum Bat Lvl Increment"), 1u);
-    EXPECT_EQ(readDword(L"Current Battery Percent"), 5u);
-    EXPECT_EQ(readDword(L"BatEstRemainTime Ticks"), now - 120000);
+    EXPECT_EQ(storedDouble(L"Bat TPP Total Sum"), 360.0);
+    EXPECT_EQ(storedDword(L"Bat TPP Total nbData"), 3u);
+    EXPECT_EQ(storedDouble(L"Bat TPP Charge Sum"), 360.0);
+    EXPECT_EQ(storedDword(L"Bat TPP Charge nbData"), 3u);
+    EXPECT_EQ(storedDword(L"Bat TPP Last Meas Secs"), 120u);
+    EXPECT_EQ(storedDword(L"Bat Valid Meas"), 1u);
+    EXPECT_EQ(storedDword(L"Minimum Bat Lvl Increment"), 1u);
+    EXPECT_EQ(storedDword(L"Current Battery Percent"), 5u);
+    EXPECT_EQ(storedDword(L"BatEstRemainTime Ticks"), now - 120000);
 
     clearFlags();
     sampleBattery(&snapshot, now - 60000);  // 60 s after the drop to 5 %: 5 × 120 − 60 = 540 s
@@ -353,7 +352,7 @@ TEST_F(Battery, ExternalPowerRewritesOnEveryPass)
         EXPECT_EQ(snapshot.mainChanged, pass.changed) << "line " << int(pass.acLine);
         EXPECT_EQ(registryWrites(), pass.writes) << "line " << int(pass.acLine);
     }
-    EXPECT_EQ(readDword(L"Battery Initial Ticks"), now - 10000);
+    EXPECT_EQ(storedDword(L"Battery Initial Ticks"), now - 10000);
 }
 
 // The interval of a measurement runs on across a soft reset through the carried seconds.
@@ -367,7 +366,7 @@ TEST_F(Battery, ElapsedTimeIsCarriedAcrossASoftReset)
     storeDword(L"Current Battery Percent", 50);
     storeDword(L"Bat TPP Total nbData", 3);
     double totalSum = 360.0;
-    storeBytes(L"Bat TPP Total Sum", REG_BINARY, &totalSum, sizeof totalSum);
+    storeValue(L"Bat TPP Total Sum", REG_BINARY, &totalSum, sizeof totalSum);
     setDeviceClock(60000);
     StatusSnapshot loaded = {};
     loadStore(&loaded, 60000);

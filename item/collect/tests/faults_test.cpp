@@ -115,8 +115,7 @@ protected:
     {
         deviceReset();
         setDeviceClock(now);
-        deleteItemKey();
-        ASSERT_TRUE(createItemKey());
+        ASSERT_TRUE(emptyItemKey());
         deviceAddCard(cardName, cardTotal, cardFreeBefore);
         deviceAddCard(secondCard, 32 << 20, 16 << 20);
         delete liveSnapshot;
@@ -139,7 +138,7 @@ protected:
         EXPECT_EQ(shown.cardCount, 2) << what;
         EXPECT_EQ(shown.cardFreeMB[0], cardFreeAfter / mb) << what;
         EXPECT_EQ(shown.cardTotalMB[0], cardTotal / mb) << what;
-        EXPECT_EQ(readDword(L"Current Ticks"), now) << what;
+        EXPECT_EQ(storedDword(L"Current Ticks"), now) << what;
     }
 };
 
@@ -151,13 +150,13 @@ TEST_F(Faults, EachFailingCallSkipsOnlyWhatItFeedsAndRecovers)
                                (mode == faultOnce ? " once" : " always");
             start();
             StatusSnapshot before = *liveSnapshot;
-            uint32_t savedTicks = readDword(L"Current Ticks");
+            uint32_t savedTicks = storedDword(L"Current Ticks");
             changeDevice();
             ASSERT_TRUE(deviceSetFault(failing.call, failing.card, mode)) << what;
             for (int pass = 0; pass < (mode == faultOnce ? 1 : 3); ++pass) {
                 nextPass(window, false);
                 failing.failed(before, *liveSnapshot, what);
-                EXPECT_EQ(readDword(L"Current Ticks"), failing.persists ? now : savedTicks) << what;
+                EXPECT_EQ(storedDword(L"Current Ticks"), failing.persists ? now : savedTicks) << what;
             }
             deviceSetFault(failing.call, failing.card, faultOff);
             nextPass(window, true);
@@ -171,16 +170,16 @@ TEST_F(Faults, KeyRemovedWhileRunning)
 {
     start();
     changeDevice();
-    deleteItemKey();
+    removeItemKey();
     for (int pass = 0; pass < 3; ++pass) {
         nextPass(window, true);
         figuresGoOn(*liveSnapshot, *liveSnapshot, "no key");
         EXPECT_FALSE(itemKeyExists());
     }
     EXPECT_EQ(liveSnapshot->lastTicks, now);
-    ASSERT_TRUE(createItemKey());
+    ASSERT_TRUE(emptyItemKey());
     nextPass(window, true);
-    EXPECT_EQ(readDword(L"Current Ticks"), now) << "saves reach a key that is back";
+    EXPECT_EQ(storedDword(L"Current Ticks"), now) << "saves reach a key that is back";
 }
 
 }  // namespace

@@ -12,92 +12,16 @@ void ItemKeyTest::SetUp()
     InitializeCriticalSection(&snapshotLock);
     InitializeCriticalSection(&registryLock);
     InitializeCriticalSection(&paintLock);
-    deleteItemKey();
-    ASSERT_TRUE(createItemKey());
+    ASSERT_TRUE(emptyItemKey());
 }
 
 void ItemKeyTest::TearDown()
 {
-    deleteItemKey();
+    removeItemKey();
     DeleteCriticalSection(&collectLock);
     DeleteCriticalSection(&snapshotLock);
     DeleteCriticalSection(&registryLock);
     DeleteCriticalSection(&paintLock);
-}
-
-bool createItemKey()
-{
-    HKEY key;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, itemKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-void deleteItemKey()
-{
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, itemKeyPath);
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKeyPath);
-}
-
-bool itemKeyExists()
-{
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, itemKeyPath, 0, KEY_READ, &key))
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-void storeDword(const WCHAR* name, uint32_t value)
-{
-    storeBytes(name, REG_DWORD, &value, sizeof value);
-}
-
-void storeBytes(const WCHAR* name, DWORD type, const void* data, DWORD size)
-{
-    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, itemKeyPath, name, type, data, size), ERROR_SUCCESS) << name;
-}
-
-void storeText(const WCHAR* name, const WCHAR* text)
-{
-    storeBytes(name, REG_SZ, text, DWORD((wcslen(text) + 1) * sizeof(WCHAR)));
-}
-
-void removeValue(const WCHAR* name)
-{
-    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, itemKeyPath, name);
-}
-
-StoredBytes readStored(const WCHAR* name)
-{
-    StoredBytes stored = {false, REG_NONE, std::vector<uint8_t>(1024)};
-    DWORD size = DWORD(stored.bytes.size());
-    LONG result = RegGetValueW(HKEY_LOCAL_MACHINE, itemKeyPath, name, RRF_RT_ANY | RRF_NOEXPAND, &stored.type,
-                               stored.bytes.data(), &size);
-    stored.present = result == ERROR_SUCCESS;
-    stored.bytes.resize(stored.present ? size : 0);
-    return stored;
-}
-
-uint32_t readDword(const WCHAR* name)
-{
-    StoredBytes stored = readStored(name);
-    EXPECT_EQ(stored.type, DWORD(REG_DWORD)) << name;
-    EXPECT_EQ(stored.bytes.size(), 4u) << name;
-    uint32_t value = 0;
-    memcpy(&value, stored.bytes.data(), std::min<size_t>(stored.bytes.size(), sizeof value));
-    return value;
-}
-
-double readDouble(const WCHAR* name)
-{
-    StoredBytes stored = readStored(name);
-    EXPECT_EQ(stored.type, DWORD(REG_BINARY)) << name;
-    EXPECT_EQ(stored.bytes.size(), 8u) << name;
-    double value = -1.0;
-    memcpy(&value, stored.bytes.data(), std::min<size_t>(stored.bytes.size(), sizeof value));
-    return value;
 }
 
 WriteCounts registryWrites()
@@ -171,12 +95,12 @@ void storeUsedSettings()
     for (const auto& number : usedNumbers)
         storeDword(number.name, number.value);
     double totalSum = 3000.0, chargeSum = 1000.0;
-    storeBytes(L"Bat TPP Total Sum", REG_BINARY, &totalSum, sizeof totalSum);
-    storeBytes(L"Bat TPP Charge Sum", REG_BINARY, &chargeSum, sizeof chargeSum);
+    storeValue(L"Bat TPP Total Sum", REG_BINARY, &totalSum, sizeof totalSum);
+    storeValue(L"Bat TPP Charge Sum", REG_BINARY, &chargeSum, sizeof chargeSum);
     SYSTEMTIME startTime = {2025, 12, 3, 24, 18, 30, 15, 0};
-    storeBytes(L"Up Since Start TIme", REG_BINARY, &startTime, sizeof startTime);
+    storeValue(L"Up Since Start TIme", REG_BINARY, &startTime, sizeof startTime);
     WCHAR startDate[startDateLength] = L"June 2, 2024";
-    storeBytes(L"Start Date", REG_SZ, startDate, sizeof startDate);
+    storeValue(L"Start Date", REG_SZ, startDate, sizeof startDate);
 }
 
 SYSTEMTIME deviceClockTime()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "control.h"
+#include "item_key.h"
 #include "collect/snapshot.h"
 
 typedef std::map<std::wstring, int> WriteCounts;
@@ -15,26 +16,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 };
-
-// The key as the installation leaves it: present and empty. false when it could not be made.
-bool createItemKey();
-void deleteItemKey();
-bool itemKeyExists();
-
-// Stored straight into the key, bypassing the device's counts.
-void storeDword(const WCHAR* name, uint32_t value);
-void storeBytes(const WCHAR* name, DWORD type, const void* data, DWORD size);
-void storeText(const WCHAR* name, const WCHAR* text);
-void removeValue(const WCHAR* name);
-
-struct StoredBytes {
-    bool present;
-    DWORD type;
-    std::vector<uint8_t> bytes;
-};
-StoredBytes readStored(const WCHAR* name);
-uint32_t readDword(const WCHAR* name);
-double readDouble(const WCHAR* name);
 
 // Every value name with the number of writes the device counted since its counts were last reset.
 WriteCounts registryWrites();

@@ -50,9 +50,9 @@ TEST_F(Pass, FirstPassFillsAnEmptyKeyAndRepaintsTheWholeWindow)
     WriteCounts writes = registryWrites();
     EXPECT_EQ(writes.size(), 39u);
     for (const WCHAR* name : itemValueNames())
-        EXPECT_EQ(readStored(name).present, true) << name;
+        EXPECT_EQ(storedValue(name).present, true) << name;
     EXPECT_EQ(writes[L"Current Ticks"], 2) << "the first run, then the pass";
-    EXPECT_EQ(readDword(L"Current Ticks"), now);
+    EXPECT_EQ(storedDword(L"Current Ticks"), now);
     ASSERT_EQ(deviceInvalidations(), 1);
     RECT rect;
     BOOL whole = FALSE;
@@ -65,7 +65,7 @@ TEST_F(Pass, IdlePassWritesOnlyTheTickCount)
     settle();
     nextPass(window, true);
     EXPECT_EQ(registryWrites(), (WriteCounts{{L"Current Ticks", 1}}));
-    EXPECT_EQ(readDword(L"Current Ticks"), now);
+    EXPECT_EQ(storedDword(L"Current Ticks"), now);
     EXPECT_EQ(deviceInvalidations(), 0);
 }
 
@@ -73,18 +73,18 @@ TEST_F(Pass, LoadWithoutARestartChangesOnlyTheTickCount)
 {
     storeUsedSettings();
     storeDword(L"Current Battery Percent", 100);  // as the device reports
-    std::vector<StoredBytes> before;
+    std::vector<StoredValue> before;
     for (const WCHAR* name : itemValueNames())
-        before.push_back(readStored(name));
+        before.push_back(storedValue(name));
     deviceResetCounts();
     collectionPass(window, true);
 
     EXPECT_EQ(registryWrites(), (WriteCounts{{L"Current Ticks", 1}}));
     std::vector<const WCHAR*> names = itemValueNames();
     for (size_t i = 0; i < names.size(); ++i) {
-        StoredBytes after = readStored(names[i]);
+        StoredValue after = storedValue(names[i]);
         if (wcscmp(names[i], L"Current Ticks") == 0) {
-            EXPECT_EQ(readDword(names[i]), now);
+            EXPECT_EQ(storedDword(names[i]), now);
         } else {
             EXPECT_TRUE(after.type == before[i].type && after.bytes == before[i].bytes) << names[i];
         }

@@ -90,15 +90,15 @@ protected:
     {
         for (const NumberValue& value : numberValues) {
             EXPECT_EQ(value.field(snapshot), value.firstRun) << value.name;
-            EXPECT_EQ(readDword(value.name), value.firstRun) << value.name;
+            EXPECT_EQ(storedDword(value.name), value.firstRun) << value.name;
         }
         EXPECT_EQ(snapshot.tppTotalSum, 0.0);
         EXPECT_EQ(snapshot.tppChargeSum, 0.0);
-        EXPECT_EQ(readDouble(L"Bat TPP Total Sum"), 0.0);
-        EXPECT_EQ(readDouble(L"Bat TPP Charge Sum"), 0.0);
+        EXPECT_EQ(storedDouble(L"Bat TPP Total Sum"), 0.0);
+        EXPECT_EQ(storedDouble(L"Bat TPP Charge Sum"), 0.0);
 
         EXPECT_TRUE(sameTime(snapshot.upCounterStartTime, deviceClockTime()));
-        StoredBytes startTime = readStored(L"Up Since Start TIme");
+        StoredValue startTime = storedValue(L"Up Since Start TIme");
         EXPECT_EQ(startTime.type, DWORD(REG_BINARY));
         ASSERT_EQ(startTime.bytes.size(), sizeof(SYSTEMTIME));
         SYSTEMTIME storedTime;
@@ -106,7 +106,7 @@ protected:
         EXPECT_TRUE(sameTime(storedTime, deviceClockTime()));
 
         EXPECT_STREQ(snapshot.startDateText, today);
-        StoredBytes startDate = readStored(L"Start Date");
+        StoredValue startDate = storedValue(L"Start Date");
         EXPECT_EQ(startDate.type, DWORD(REG_SZ));
         ASSERT_EQ(startDate.bytes.size(), 60u);
         WCHAR expectedDate[30] = {};
@@ -186,8 +186,7 @@ TEST_F(Store, MissingValuesFallBackToTheirFirstRunValues)
         {L"Time Calc Type", 2},
     };
     for (const auto& missing : cases) {
-        deleteItemKey();
-        ASSERT_TRUE(createItemKey());
+        ASSERT_TRUE(emptyItemKey());
         storeUsedSettings();
         removeValue(missing.name);
         deviceResetCounts();
@@ -236,7 +235,7 @@ TEST_F(Store, ShortValuesLieOverTheFirstRunValueAndLongOnesFail)
     };
     for (const auto& value : cases) {
         storeUsedSettings();
-        storeBytes(value.name, REG_BINARY, pattern, value.size);
+        storeValue(value.name, REG_BINARY, pattern, value.size);
         load();
         const uint8_t* field = reinterpret_cast<const uint8_t*>(&snapshot) + value.offset;
         EXPECT_EQ(memcmp(field, value.expected, value.expectedSize), 0) << value.name << " of " << value.size
@@ -260,7 +259,7 @@ TEST_F(Store, StartDateOfAnyLengthUpToItsBufferIsKeptToNineteenCharacters)
     for (const auto& value : cases) {
         storeUsedSettings();
         DWORD bytes = value.bytes ? value.bytes : DWORD((wcslen(value.stored) + 1) * sizeof(WCHAR));
-        storeBytes(L"Start Date", REG_SZ, value.stored, bytes);
+        storeValue(L"Start Date", REG_SZ, value.stored, bytes);
         load();
         EXPECT_STREQ(snapshot.startDateText, value.kept) << value.stored;
         for (int i = int(wcslen(value.kept)); i < startDateLength; ++i)
@@ -281,9 +280,9 @@ TEST_F(Store, UnreachableKeyGivesFirstRunValuesAndIsNeverCreated)
         {"failed queries", true, L"RegQueryValueExW"},
     };
     for (const auto& unreachable : cases) {
-        deleteItemKey();
+        removeItemKey();
         if (unreachable.keyPresent) {
-            ASSERT_TRUE(createItemKey());
+            ASSERT_TRUE(emptyItemKey());
             storeUsedSettings();
         }
         deviceResetCounts();
@@ -313,14 +312,14 @@ TEST_F(Store, SavesUseEachValuesTypeAndSize)
                 fieldValue(snapshot, L"Bat Yellow Level"), fieldValue(snapshot, L"Up Since Start TIme"),
                 fieldValue(snapshot, L"Start Date"), fieldValue(snapshot, L"No Such Value"),
                 dwordValue(L"Current Ticks", 77)});
-    EXPECT_EQ(readDouble(L"Bat TPP Total Sum"), 1234.5);
-    EXPECT_EQ(readDword(L"Show Battery Voltage"), 1u);
-    EXPECT_EQ(readDword(L"Bat Yellow Level"), 47u);
-    EXPECT_EQ(readDword(L"Current Ticks"), 77u);
-    StoredBytes startTime = readStored(L"Up Since Start TIme");
+    EXPECT_EQ(storedDouble(L"Bat TPP Total Sum"), 1234.5);
+    EXPECT_EQ(storedDword(L"Show Battery Voltage"), 1u);
+    EXPECT_EQ(storedDword(L"Bat Yellow Level"), 47u);
+    EXPECT_EQ(storedDword(L"Current Ticks"), 77u);
+    StoredValue startTime = storedValue(L"Up Since Start TIme");
     EXPECT_EQ(startTime.type, DWORD(REG_BINARY));
     EXPECT_EQ(startTime.bytes.size(), 16u);
-    StoredBytes startDate = readStored(L"Start Date");
+    StoredValue startDate = storedValue(L"Start Date");
     EXPECT_EQ(startDate.type, DWORD(REG_SZ));
     EXPECT_EQ(startDate.bytes.size(), 60u);
     EXPECT_STREQ(reinterpret_cast<const WCHAR*>(startDate.bytes.data()), L"June 2, 2024");
@@ -352,7 +351,7 @@ TEST_F(Store, SaveHoldsTheRegistryLockUnlessToldNotTo)
         WaitForSingleObject(saver, INFINITE);
         CloseHandle(saver);
         EXPECT_EQ(lockFree, !lockRegistry) << "lockRegistry " << lockRegistry;
-        EXPECT_EQ(readDword(L"Current Ticks"), 5u);
+        EXPECT_EQ(storedDword(L"Current Ticks"), 5u);
     }
 }
 

@@ -62,7 +62,7 @@ TEST_F(UpTime, PassComputesTheFourCountersAndSavesTheTickCount)
     EXPECT_EQ(snapshot.upCounterHours, 0);
     EXPECT_EQ(snapshot.upCounterMinutes, 0);  // 34 seconds
     EXPECT_EQ(snapshot.lastTicks, now);
-    EXPECT_EQ(readDword(L"Current Ticks"), now);
+    EXPECT_EQ(storedDword(L"Current Ticks"), now);
     EXPECT_EQ(registryWrites(), (WriteCounts{{L"Current Ticks", 1}}));
 
     EXPECT_EQ(snapshot.softResetChanged, 1);
@@ -117,8 +117,7 @@ TEST_F(UpTime, LoadCarriesThePreviousBootAcrossARestart)
         {"no time since the last pass", 1 * hour, 1 * hour, false},
     };
     for (const auto& load : cases) {
-        deleteItemKey();
-        ASSERT_TRUE(createItemKey());
+        ASSERT_TRUE(emptyItemKey());
         storeUsedSettings();
         uint32_t rechargeStart = 10 * minute, measureStart = 20 * minute, upStart = 30 * minute;
         storeDword(L"Current Ticks", load.storedTicks);
@@ -156,7 +155,7 @@ TEST_F(UpTime, LoadCarriesThePreviousBootAcrossARestart)
         WriteCounts expectedWrites;
         for (const auto& value : values) {
             EXPECT_EQ(value.inRecord, value.expected) << load.what << ": " << value.name;
-            EXPECT_EQ(readDword(value.name), value.expected) << load.what << ": " << value.name;
+            EXPECT_EQ(storedDword(value.name), value.expected) << load.what << ": " << value.name;
             if (load.restart)
                 expectedWrites[value.name] = 1;
         }
@@ -175,9 +174,9 @@ TEST_F(UpTime, SoftResetCarriesFiftyMinutesSinceTheRecharge)
     setDeviceClock(3000);
     StatusSnapshot loaded = {};
     loadStore(&loaded, 3000);
-    EXPECT_EQ(readDword(L"Battery prior seconds"), 100u + 50 * 60);
-    EXPECT_EQ(readDword(L"Battery Initial Ticks"), 0u);
-    EXPECT_EQ(readDword(L"Total prior seconds"), 3600u);
+    EXPECT_EQ(storedDword(L"Battery prior seconds"), 100u + 50 * 60);
+    EXPECT_EQ(storedDword(L"Battery Initial Ticks"), 0u);
+    EXPECT_EQ(storedDword(L"Total prior seconds"), 3600u);
 }
 
 }  // namespace

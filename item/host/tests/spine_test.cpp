@@ -17,36 +17,12 @@ LRESULT CALLBACK countDialogs(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-DWORD WINAPI releaseWhenDue(void* timer)
-{
-    WaitForSingleObject(timer, INFINITE);
-    deviceReleaseHeldCall();
-    return 0;
-}
-
-// Bytes in use across every heap of the process.
-SIZE_T heapBytesInUse()
-{
-    HANDLE heaps[64];
-    DWORD count = GetProcessHeaps(64, heaps);
-    SIZE_T used = 0;
-    for (DWORD i = 0; i < count && i < 64; ++i) {
-        PROCESS_HEAP_ENTRY entry = {};
-        HeapLock(heaps[i]);
-        while (HeapWalk(heaps[i], &entry))
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
-                used += entry.cbData;
-        HeapUnlock(heaps[i]);
-    }
-    return used;
-}
-
 class Spine : public ::testing::Test {
 protected:
     void SetUp() override
     {
         deviceReset();
-        createEmptyItemKey();
+        emptyItemKey();
         other = CreateWindowExW(0, L"Static", L"Other program", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                 nullptr);
         handlesBefore = deviceHandlesAlive();
@@ -226,18 +202,12 @@ TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)
     // A second request stays queued behind the running pass; teardown must not free what it would use.
     SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
     PostMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
-    HANDLE timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
-    LARGE_INTEGER soon;
-    soon.QuadPart = -2000000;  // 200 ms of real time, then the held call goes on
-    SetWaitableTimer(timer, &soon, 0, nullptr, nullptr, FALSE);
-    HANDLE releaser = CreateThread(nullptr, 0, releaseWhenDue, timer, 0, nullptr);
+    DelayedRelease release = releaseHeldCallAfter(200);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&message);
     EXPECT_EQ(deviceRunningThreads(), 0);
-    WaitForSingleObject(releaser, INFINITE);
-    CloseHandle(releaser);
-    CloseHandle(timer);
+    joinRelease(release);
     DestroyWindow(item.window);
     DestroyWindow(item.parent);
     FreeLibrary(item.module);

@@ -8,7 +8,7 @@
 #include <vector>
 #include "control.h"
 #include "driver.h"
-#include "itemkey.h"
+#include "item_key.h"
 #include "settle.h"
 #include "platform/today.h"
 #include "resources/options_ids.h"
@@ -72,7 +72,7 @@ void expectStored(const WCHAR* name, uint32_t value)
     StoredValue stored = storedValue(name);
     EXPECT_TRUE(stored.present) << name;
     EXPECT_EQ(stored.type, DWORD(REG_DWORD)) << name;
-    EXPECT_EQ(stored.size, 4u) << name;
+    EXPECT_EQ(stored.bytes.size(), 4u) << name;
     EXPECT_EQ(stored.dword(), value) << name;
 }
 
@@ -625,7 +625,7 @@ TEST_F(Options, ClearDataAsksAndEmptiesTheStatisticsOnlyOnYes)
             for (const WCHAR* sumName : {L"Bat TPP Total Sum", L"Bat TPP Charge Sum"}) {
                 StoredValue stored = storedValue(sumName);
                 EXPECT_EQ(stored.type, DWORD(REG_BINARY));
-                EXPECT_EQ(stored.size, 8u);
+                EXPECT_EQ(stored.bytes.size(), 8u);
                 EXPECT_EQ(stored.allZero(), cleared) << sumName;
             }
         });

@@ -5,7 +5,7 @@
 #include <cstring>
 #include "control.h"
 #include "driver.h"
-#include "itemkey.h"
+#include "item_key.h"
 #include "host/state.h"
 #include "options/options.h"
 #include "resources/options_ids.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "control.h"
+#include "item_key.h"
 #include "collect/pass.h"
 #include "collect/store.h"
 #include "host/state.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
 const RECT storageDirty = {42, 12, 101, 27};
 const RECT programDirty = {98, 12, 191, 27};
 
@@ -82,13 +82,6 @@ bool sameRect(const RECT& one, const RECT& other)
     return EqualRect(&one, &other);
 }
 
-DWORD readDword(const WCHAR* name)
-{
-    DWORD value = 0xDEADBEEF, size = sizeof value;
-    RegGetValueW(HKEY_LOCAL_MACHINE, itemKey, name, RRF_RT_ANY, nullptr, &value, &size);
-    return value;
-}
-
 DWORD WINAPI runPass(void*)
 {
     collectionPass(nullptr, false);
@@ -110,10 +103,7 @@ protected:
     {
         deviceReset();
         deviceSetLaunchHook(recordLaunch);
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
-        HKEY key;
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, itemKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        RegCloseKey(key);
+        EXPECT_TRUE(emptyItemKey());
         InitializeCriticalSection(&collectLock);
         InitializeCriticalSection(&snapshotLock);
         InitializeCriticalSection(&registryLock);
@@ -178,7 +168,7 @@ protected:
         DeleteCriticalSection(&snapshotLock);
         DeleteCriticalSection(&registryLock);
         deviceSetLaunchHook(nullptr);
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
+        removeItemKey();
     }
 
     void press(int x, int y) { onStylusPress(window, MAKELPARAM(x, y)); }
@@ -312,7 +302,7 @@ TEST_F(Stylus, PressAndReleaseWithoutMovingIsATap)
     EXPECT_EQ(storagePages(), 4096u) << "the tap left no drag armed";
 }
 
-TEST_F(Stylus, DivisionStaysWhenItCannotBeReadButFiguresAreRefreshed)
+TEST_F(Stylus, DivisionStaysWhenItCannotBeReadOrWrittenButFiguresAreRefreshed)
 {
     const struct {
         const char* name;
@@ -321,6 +311,8 @@ TEST_F(Stylus, DivisionStaysWhenItCannotBeReadButFiguresAreRefreshed)
         {"gauges of no width", [](StatusSnapshot& s) { s.programGaugeRect.right = s.storageGaugeRect.left; }},
         {"division unreadable",
          [](StatusSnapshot&) { deviceSetFault(L"GetSystemMemoryDivision", nullptr, faultOnce); }},
+        {"division refused",
+         [](StatusSnapshot&) { deviceSetFault(L"SetSystemMemoryDivision", nullptr, faultOnce); }},
     };
     const RECT programGauge = liveSnapshot->programGaugeRect;
     for (const auto& c : cases) {
@@ -396,7 +388,7 @@ TEST_F(Stylus, MemoryLabelCyclesTheDisplayType)
         deviceResetCounts();
         release(10, 20);  // the label lies over the memory row
         EXPECT_EQ(liveSnapshot->memoryDisplayType, c.to);
-        EXPECT_EQ(readDword(L"Memory Display Type"), DWORD(c.to));
+        EXPECT_EQ(storedDword(L"Memory Display Type"), DWORD(c.to));
         bool whole;
         std::vector<RECT> rects = invalidated(whole);
         ASSERT_EQ(rects.size(), 4u);
@@ -447,12 +439,12 @@ TEST_F(Stylus, YesResetsAndStores)
     release(160, 5);
     EXPECT_EQ(liveSnapshot->rechargePriorSecs, 0u);
     EXPECT_EQ(liveSnapshot->rechargeStartTicks, 7200000u);
-    EXPECT_EQ(readDword(L"Battery Initial Ticks"), 7200000u);
-    EXPECT_EQ(readDword(L"Battery prior seconds"), 0u);
+    EXPECT_EQ(storedDword(L"Battery Initial Ticks"), 7200000u);
+    EXPECT_EQ(storedDword(L"Battery prior seconds"), 0u);
 
     release(200, 5);
     EXPECT_EQ(liveSnapshot->timeCalcType, 0);
-    EXPECT_EQ(readDword(L"Time Calc Type"), 0u);
+    EXPECT_EQ(storedDword(L"Time Calc Type"), 0u);
 }
 
 TEST_F(Stylus, UpCounterResetStoresItsStartAndRepaintsAtOnce)
@@ -468,13 +460,12 @@ TEST_F(Stylus, UpCounterResetStoresItsStartAndRepaintsAtOnce)
     EXPECT_EQ(liveSnapshot->upCounterHours, 0);
     EXPECT_EQ(liveSnapshot->upCounterMinutes, 0);
     EXPECT_EQ(memcmp(&liveSnapshot->upCounterStartTime, &now, sizeof now), 0);
-    EXPECT_EQ(readDword(L"Up Since Init Tics"), 9000000u);
-    EXPECT_EQ(readDword(L"Up Since Prior Secs"), 0u);
-    SYSTEMTIME stored = {};
-    DWORD size = sizeof stored;
-    RegGetValueW(HKEY_LOCAL_MACHINE, itemKey, L"Up Since Start TIme", RRF_RT_REG_BINARY, nullptr, &stored, &size);
-    EXPECT_EQ(size, 16u);
-    EXPECT_EQ(memcmp(&stored, &now, sizeof now), 0);
+    EXPECT_EQ(storedDword(L"Up Since Init Tics"), 9000000u);
+    EXPECT_EQ(storedDword(L"Up Since Prior Secs"), 0u);
+    StoredValue stored = storedValue(L"Up Since Start TIme");
+    EXPECT_EQ(stored.type, DWORD(REG_BINARY));
+    ASSERT_EQ(stored.bytes.size(), sizeof now);
+    EXPECT_EQ(memcmp(stored.bytes.data(), &now, sizeof now), 0);
     bool whole;
     std::vector<RECT> rects = invalidated(whole);
     ASSERT_EQ(rects.size(), 1u);

@@ -36,17 +36,14 @@ bool isDialog(HWND window)
 // release still holds collectLock, and the Today host's next query arrives.
 LRESULT CALLBACK confirmOptions(int code, WPARAM wParam, LPARAM lParam)
 {
-    HWND window = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_ACTIVATE && isDialog(window) && !GetPropW(window, L"seen")) {
-        SetPropW(window, L"seen", HANDLE(1));
-        if (isMessageBox(window)) {
+    if (HWND dialog = dialogFirstActivated(code, wParam)) {
+        if (isMessageBox(dialog))
             ++boxesShown;
-            PostMessageW(window, WM_COMMAND, IDOK, 0);
-        } else {
+        else
             ++dialogsShown;
-            PostMessageW(window, WM_COMMAND, IDOK, 0);
-        }
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     }
+    HWND window = reinterpret_cast<HWND>(wParam);
     if (code == HCBT_DESTROYWND && isDialog(window) && !isMessageBox(window) && GetPropW(window, L"seen")) {
         nestedAnswer = SendMessageW(current->window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&current->record), 0);
         SetEvent(nestedDone);
@@ -67,9 +64,8 @@ void CALLBACK tearDownInsideBox(HWND, UINT, UINT_PTR timer, DWORD)
 
 LRESULT CALLBACK answerAfterTeardown(int code, WPARAM wParam, LPARAM lParam)
 {
-    HWND window = reinterpret_cast<HWND>(wParam);
-    if (code == HCBT_ACTIVATE && isDialog(window) && isMessageBox(window) && !GetPropW(window, L"seen")) {
-        SetPropW(window, L"seen", HANDLE(1));
+    HWND window = dialogFirstActivated(code, wParam);
+    if (window && isMessageBox(window)) {
         ++boxesShown;
         openBox = window;
         SetTimer(nullptr, 0, 0, tearDownInsideBox);
@@ -101,7 +97,7 @@ protected:
     {
         deviceReset();
         deviceSetLaunchHook(countLaunch);
-        createEmptyItemKey();
+        emptyItemKey();
         boxesShown = dialogsShown = launches = 0;
         nestedAnswer = -1;
         handlesInsideBox = -1;
