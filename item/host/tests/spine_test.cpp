@@ -96,9 +96,7 @@ TEST_F(Spine, LoadsTornDownBeforeTheirFirstAnswerLeaveNothingBehind)
     auto cycle = [this] {
         Item item = load();
         SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
-        DestroyWindow(item.window);
-        DestroyWindow(item.parent);
-        FreeLibrary(item.module);
+        freeRealItem(item);
     };
     for (int i = 0; i < 10; ++i)
         cycle();
@@ -115,9 +113,7 @@ TEST_F(Spine, SecondLoadReplacesTheClassOfTheFirst)
 {
     Item first = load();
     SendMessageW(first.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);  // before an answer: the class stays
-    DestroyWindow(first.window);
-    DestroyWindow(first.parent);
-    FreeLibrary(first.module);
+    freeRealItem(first);
 
     Item second = load();
     ASSERT_NE(second.window, nullptr);
@@ -187,9 +183,7 @@ TEST_F(Spine, MessagesBetweenTeardownAndDestructionDoNothing)
     EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0), 0);
     EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
     EXPECT_EQ(deviceGdiObjectsCreated(), created) << "a paint after teardown drew from freed state";
-    DestroyWindow(item.window);
-    DestroyWindow(item.parent);
-    FreeLibrary(item.module);
+    freeRealItem(item);
 }
 
 TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)
@@ -208,9 +202,7 @@ TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)
         DispatchMessageW(&message);
     EXPECT_EQ(deviceRunningThreads(), 0);
     joinRelease(release);
-    DestroyWindow(item.window);
-    DestroyWindow(item.parent);
-    FreeLibrary(item.module);
+    freeRealItem(item);
 }
 
 }  // namespace

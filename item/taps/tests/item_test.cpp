@@ -176,9 +176,7 @@ TEST_F(ItemTaps, TeardownInsideABoxCompletesAfterTheRelease)
     EXPECT_EQ(deviceRegistryWrites(L"Up Since Prior Secs"), 1) << "the answer is still stored";
     EXPECT_EQ(deviceRunningThreads(), 0);
     EXPECT_EQ(deviceHandlesAlive(), handlesBefore) << "the teardown completed after the release";
-    DestroyWindow(item.window);
-    DestroyWindow(item.parent);
-    FreeLibrary(item.module);
+    freeRealItem(item);
 }
 
 }  // namespace
