@@ -22,6 +22,9 @@
 namespace {
 
 const DWORD stepBoundMilliseconds = 60000;  // real time; a step that takes longer has hung
+// Device time the soak lets pass without a pass of the item: 23 days, below half the tick range, as a running
+// item's passes (every 5 s behind the Today screen, at each query in front) always are.
+const uint32_t longestWithoutPass = 2000000000u;
 
 const WCHAR* const faultableCalls[] = {
     L"GetSystemPowerStatusEx2", L"GlobalMemoryStatus", L"GetStoreInformation",   L"FindFirstFlashCard",
@@ -215,6 +218,7 @@ public:
 
     void run(int steps)
     {
+        stepsInRun = steps;
         currentSeed = seed;
         stepNumber = 0;
         description.str("");
@@ -276,6 +280,15 @@ private:
     // latest soft reset (tick 0); and the clock where the item's time since the soft reset stands at zero:
     // the latest tick 0 before its load, for the running item counts on across the wraps it sees.
     uint64_t clock = 0, bootClock = 0, zeroClock = 0;
+
+    // The counters count seconds in 32 bits, 136 years: a run spends at most 80 years of device time, spread
+    // over its steps, on the steps that run to the tick wrap.
+    int stepsInRun = 1;
+    bool timeToSpare(int step) const
+    {
+        const uint64_t runMilliseconds = 80ull * 365 * 86400000;
+        return clock < runMilliseconds * uint64_t(step + 1) / uint64_t(stepsInRun);
+    }
 
     void advanceClock(uint32_t milliseconds)
     {
@@ -484,11 +497,17 @@ private:
         } else if (kind < 97) {
             description << "reload";
             restart(false);
+        } else if (!timeToSpare(stepNumber)) {
+            description << "no device time to spare for the wrap";
         } else if (kind < 99 || !chance(20)) {
             uint32_t ticks = deviceTicks();
             uint32_t nearWrap = 0xFFFFFFFFu - uint32_t(draw(20000));
             if (ticks < nearWrap) {
                 description << "ticks " << nearWrap;
+                while (nearWrap - deviceTicks() > longestWithoutPass) {
+                    moveTicks(deviceTicks() + longestWithoutPass);
+                    passTime(6);
+                }
                 moveTicks(nearWrap);
                 query();
             } else {
@@ -504,15 +523,14 @@ private:
         resetsSeen();
     }
 
-    // Weeks at a time with a pass after each, across one to three wraps of the tick count. No step lets
-    // 2^31 ms pass without a pass.
+    // Weeks at a time with a pass after each, across one to three wraps of the tick count.
     void runDays()
     {
         int wraps = 1 + draw(3);
         int crossedBefore = wrapsCrossed;
         uint64_t start = clock;
         while (wrapsCrossed - crossedBefore < wraps) {
-            moveTicks(deviceTicks() + 1000000000u + uint32_t(draw(1000000000)));
+            moveTicks(deviceTicks() + longestWithoutPass / 2 + uint32_t(draw(int(longestWithoutPass / 2))));
             passTime(6);
         }
         description << "days " << (clock - start) / 86400000 << " across " << wraps << " wraps";
@@ -728,7 +746,9 @@ private:
             digest.add(counted);
             EXPECT_LE(counted, dropsSinceClear) << "statistics the item cleared came back";
         }
-        if (registryFaultInStep) {
+        // After a failed registry call the key may hold another lifetime's counters than the item does, until
+        // a load reads it again.
+        if (registryFaultInStep || !keyTrusted) {
             lastKnown = false;
             digest.add(uint64_t(0));
             return;
