@@ -1,7 +1,8 @@
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
-# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
-# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md.
+# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds, side by side,
+# each in a copy of the prefix); make bench: the benchmark, in real time and so never part of make test, its
+# table also in $(BUILD)/bench/results.md.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 

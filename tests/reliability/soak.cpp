@@ -218,7 +218,6 @@ public:
 
     void run(int steps)
     {
-        stepsInRun = steps;
         currentSeed = seed;
         stepNumber = 0;
         description.str("");
@@ -281,14 +280,9 @@ private:
     // the latest tick 0 before its load, for the running item counts on across the wraps it sees.
     uint64_t clock = 0, bootClock = 0, zeroClock = 0;
 
-    // The counters count seconds in 32 bits, 136 years: a run spends at most 80 years of device time, spread
-    // over its steps, on the steps that run to the tick wrap.
-    int stepsInRun = 1;
-    bool timeToSpare(int step) const
-    {
-        const uint64_t runMilliseconds = 80ull * 365 * 86400000;
-        return clock < runMilliseconds * uint64_t(step + 1) / uint64_t(stepsInRun);
-    }
+    // The counters count seconds in 32 bits, 136 years: the steps that run to the tick wrap stop while the
+    // device time is ahead of 25,000 s a step, 80 years in 100,000 steps.
+    bool timeToSpare(int step) const { return clock < uint64_t(step + 1) * 25000000; }
 
     void advanceClock(uint32_t milliseconds)
     {
@@ -760,10 +754,11 @@ private:
         if (lastKnown) {
             // A load that finds "Current Ticks" above the tick count takes it for a restart: the counting goes
             // on from tick 0, and the time between the last pass before it and the restart is not counted.
-            // Within one boot the tick wraps between the passes are time like any other.
+            // Otherwise it goes on from the stored ticks, after a soft reset too. Within one lifetime the tick
+            // wraps between the passes are time like any other.
             bool restarted = restartStep && now.ticks < last.ticks;
-            uint64_t elapsed = restarted ? now.ticks : at - lastAt;
-            uint32_t wraps = restarted ? 0 : wrapsBetween(lastAt, at);
+            uint64_t elapsed = restarted ? now.ticks : restartStep ? now.ticks - last.ticks : at - lastAt;
+            uint32_t wraps = restartStep ? 0 : wrapsBetween(lastAt, at);
             checkCounter("since recharge", last.recharge, now.recharge, elapsed, 0, rechargeMayReset);
             checkCounter("since the start date", last.sinceStart, now.sinceStart, elapsed, wraps, false);
             checkCounter("up counter", last.upCounter, now.upCounter, elapsed, 0, upCounterMayReset);
