@@ -4,6 +4,7 @@
 #include "memory.h"
 #include "store.h"
 #include "uptime.h"
+#include "../core/layout.h"
 #include "../state/state.h"
 #include "../resources/resource.h"
 
@@ -55,7 +56,7 @@ void createLiveSnapshot(uint32_t now)
     snapshot->upTimeRowIcon = loadIcon(IDI_UPTIME_ROW);
     loadStore(snapshot, now);
     startUpTime();
-    snapshot->backupGaugeWidth = 6;
+    snapshot->backupGaugeWidth = backupGaugePixels;
     snapshot->percentTextWidth = 0;
     for (const Area& area : areas)
         snapshot->*area.flag = 0;

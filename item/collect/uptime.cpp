@@ -18,26 +18,26 @@ void startUpTime()
 void updateUpTime(StatusSnapshot* snapshot, uint32_t now)
 {
     // "Current Ticks" every pass; a pass that folds an interval or sees a wrap also saves what it changed.
-    RegistryValue saves[8] = {dwordValue(L"Current Ticks", now)};
+    RegistryValue saves[8] = {dwordValue(ValueId::currentTicks, now)};
     int count = 1;
     // lastTicks is the latest pass's tick count, the load's stored one, or 0 after a restart: below it, the
     // count wrapped (passes come well within 2^32 ms of each other).
     if (now < snapshot->lastTicks) {
         ++tickWraps;
         snapshot->totalPriorSecs += wrapSeconds;
-        saves[count++] = fieldValue(*snapshot, L"Total prior seconds");
+        saves[count++] = fieldValue(*snapshot, ValueId::totalPriorSeconds);
     }
     if (foldInterval(snapshot->rechargePriorSecs, snapshot->rechargeStartTicks, now)) {
-        saves[count++] = fieldValue(*snapshot, L"Battery Initial Ticks");
-        saves[count++] = fieldValue(*snapshot, L"Battery prior seconds");
+        saves[count++] = fieldValue(*snapshot, ValueId::batteryInitialTicks);
+        saves[count++] = fieldValue(*snapshot, ValueId::batteryPriorSeconds);
     }
     if (foldInterval(snapshot->measurePriorSecs, snapshot->measureStartTicks, now)) {
-        saves[count++] = fieldValue(*snapshot, L"BatEstRemainTime Ticks");
-        saves[count++] = fieldValue(*snapshot, L"BatEstRemainTime Prior Secs");
+        saves[count++] = fieldValue(*snapshot, ValueId::batEstRemainTimeTicks);
+        saves[count++] = fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs);
     }
     if (foldInterval(snapshot->upCounterPriorSecs, snapshot->upCounterStartTicks, now)) {
-        saves[count++] = fieldValue(*snapshot, L"Up Since Init Tics");
-        saves[count++] = fieldValue(*snapshot, L"Up Since Prior Secs");
+        saves[count++] = fieldValue(*snapshot, ValueId::upSinceInitTics);
+        saves[count++] = fieldValue(*snapshot, ValueId::upSincePriorSecs);
     }
     saveValues(&saves[0], count);
     snapshot->lastTicks = now;
