@@ -1,4 +1,5 @@
-// Script commands that act as the Today screen and the user do: queries, time passing, taps, resets, shots.
+// Script commands that act as the Today screen and the user do: queries, time passing, taps, resets, repaints,
+// shots.
 #include "boxes.h"
 #include "control.h"
 #include "host.h"
@@ -119,6 +120,19 @@ std::wstring reload(const Arguments& words)
     return words.empty() ? restart(false) : L"use: reload";
 }
 
+// The whole item painted afresh from the state it holds, as a person sees it after the screen was covered.
+std::wstring repaint(const Arguments& words)
+{
+    if (!words.empty())
+        return L"use: repaint";
+    if (!host.itemWindow)
+        return L"no item is loaded";
+    InvalidateRect(host.itemWindow, nullptr, TRUE);
+    UpdateWindow(host.itemWindow);
+    settle();
+    return L"";
+}
+
 std::wstring shot(const Arguments& words)
 {
     if (words.size() != 1)
@@ -133,5 +147,6 @@ std::wstring shot(const Arguments& words)
 const Command itemCommands[] = {
     {L"query", query},     {L"wait", wait},     {L"front", front},     {L"tap", tap},
     {L"press", press},     {L"move", move},     {L"release", release}, {L"answer", answer},
-    {L"softreset", softreset}, {L"reload", reload}, {L"shot", shot},   {nullptr, nullptr},
+    {L"softreset", softreset}, {L"reload", reload}, {L"repaint", repaint}, {L"shot", shot},
+    {nullptr, nullptr},
 };
