@@ -20,6 +20,13 @@ struct TemplateWidths {
     int32_t softReset;
 };
 
+// The battery row's texts as they read now. A figure wider than its template box widens the box by the excess
+// and the main gauge gives up as much; "Charging", centred on the main gauge, may be wider than the gauge.
+struct BatteryTexts {
+    int32_t recharge;
+    int32_t charging;
+};
+
 // Where the next card goes, and the repaint area of the cards placed so far.
 struct CardCursor {
     RowSpan row;
@@ -42,7 +49,8 @@ int cardsShown(const StatusSnapshot& snapshot);
 void layTemplateWidths(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client,
                        const TemplateWidths& measured);
 void layItemIcon(StatusSnapshot& out, const RECT& client);
-void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row);
+void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
+                   const BatteryTexts& measured);
 void layMemoryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
                   int32_t storageTextWidth, int32_t programTextWidth);
 // Cards wrap into a second row from 4 cards on: 2 + 2, 3 + 2 or 3 + 3.
@@ -51,4 +59,8 @@ CardCursor layCard(const StatusSnapshot& in, StatusSnapshot& out, const RECT& cl
                    int32_t textWidth);
 // Beside the item icon while the item has one row, under it from two rows on.
 void layMemoryLabel(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, int32_t textHeight);
-void layUpTimeRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row);
+// A time since the soft reset wider than its template box widens the box; the up-counter text gives up as much.
+void layUpTimeRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
+                  int32_t softResetWidth);
+// Where a text of the given width is drawn centred on a box: the box, or as much wider as the text is.
+RECT centredTextBox(const RECT& box, int32_t textWidth);

@@ -83,11 +83,15 @@ void drawFill(HDC dc, HBRUSH brush, const RECT& fill)
     drawBox(dc, fill);
 }
 
-// Draws what textBuffer holds.
+// Draws what textBuffer holds. The font's cell is taller than a row box: it ends one pixel below the box, at
+// the repaint rectangle's edge, so descenders are not cut off and the ink stays where a repaint reaches; the
+// cell's top rows are its internal leading, which none of the item's texts inks.
 void drawText(HDC dc, const RECT& box, UINT alignment)
 {
-    RECT into = box;
-    DrawTextW(dc, textBuffer, lstrlenW(textBuffer), &into, DT_SINGLELINE | DT_VCENTER | alignment);
+    TEXTMETRICW font;
+    GetTextMetricsW(dc, &font);
+    RECT cell = {box.left, box.bottom + 1 - font.tmHeight, box.right, box.bottom + 1};
+    DrawTextW(dc, textBuffer, lstrlenW(textBuffer), &cell, DT_SINGLELINE | DT_VCENTER | alignment);
 }
 
 void drawLiteral(HDC dc, const WCHAR* text, const RECT& box, UINT alignment)
@@ -121,7 +125,7 @@ void walkRows(HDC dc, const RECT& client)
     RowSpan row = firstRow(client, rowTextHeight);
     if (shown.showBatteryInfo) {
         drawIcon(dc, shown.batteryRowIcon, iconX, row.top);
-        batteryStep(client, row);
+        batteryStep(dc, client, row);
         row = nextRow(row);
     }
     if (shown.showMemoryInfo) {
@@ -138,7 +142,7 @@ void walkRows(HDC dc, const RECT& client)
         memoryLabelStep(client);
     if (shown.showUpTimeInfo) {
         drawIcon(dc, shown.upTimeRowIcon, iconX, row.top);
-        upTimeStep(client, row);
+        upTimeStep(dc, client, row);
     }
 }
 
@@ -166,10 +170,9 @@ void drawBatteryRow(HDC dc, const PaintObjects& objects)
     if (shown.showBackupBattery)
         drawFill(dc, objects.backupBrush, fillGauge(shown.backupGaugeRect, shown.backupPercent, false, true));
     drawFill(dc, objects.mainBrush, fillGauge(shown.mainGaugeRect, shown.mainPercent, false, false));
-    if (shown.onExternalPower) {
-        const RECT& gauge = shown.mainGaugeRect;
-        drawLiteral(dc, L"Charging", RECT{gauge.left, gauge.top - 3, gauge.right, gauge.bottom + 3}, DT_CENTER);
-    }
+    if (shown.onExternalPower)
+        drawLiteral(dc, L"Charging", centredTextBox(shown.mainGaugeRect, measureTextWidth(dc, L"Charging")),
+                    DT_CENTER);
     swprintf(textBuffer, textBufferLength, L"%ld%%", long(shown.mainPercent));
     drawText(dc, shown.mainPercentTextRect, DT_RIGHT);
     if (shown.showVoltage) {
@@ -184,12 +187,13 @@ void drawBatteryRow(HDC dc, const PaintObjects& objects)
     }
 }
 
-// The marker straddles the pointer over the gauges, one pixel above and below the row.
+// The marker straddles the pointer over the gauges, its text in the row as every other text is, so that it
+// stays within the gauges' repaint rectangles.
 void drawDivisionMarker(HDC dc)
 {
     const StatusSnapshot& shown = *paintCopy;
     int32_t half = measureTextWidth(dc, L"<|>") / 2 + 1;
-    RECT marker = {shown.dragX - half, shown.storageDirtyRect.top, shown.dragX + half, shown.storageDirtyRect.bottom};
+    RECT marker = {shown.dragX - half, shown.storageGaugeRect.top, shown.dragX + half, shown.storageGaugeRect.bottom};
     drawLiteral(dc, L"<|>", marker, DT_CENTER);
 }
 
@@ -259,6 +263,37 @@ void drawItem(HDC dc, HWND window)
     deleteObjects(dc, objects);
 }
 
+// The boxes that a figure outgrowing its template box moves: the battery row's from the main gauge on, and the
+// up-time row's two texts.
+struct MovableBoxes {
+    bool laidOut;  // by an earlier paint
+    RECT battery[4];
+    RECT upTime[2];
+};
+
+MovableBoxes movableBoxes(const StatusSnapshot& s)
+{
+    return {s.percentTextWidth != 0,
+            {s.mainDirtyRect, s.voltageDirtyRect, s.rechargeDirtyRect, s.remainingDirtyRect},
+            {s.softResetDirtyRect, s.upCounterDirtyRect}};
+}
+
+// The update region of this paint held only the areas the boxes had before: what they left and what they
+// cover now is painted again.
+template <size_t count>
+void repaintIfMoved(HWND window, const RECT (&before)[count], const RECT (&after)[count])
+{
+    bool moved = false;
+    for (size_t at = 0; at < count; ++at)
+        moved = moved || !EqualRect(&before[at], &after[at]);
+    if (!moved)
+        return;
+    for (size_t at = 0; at < count; ++at) {
+        InvalidateRect(window, &before[at], TRUE);
+        InvalidateRect(window, &after[at], TRUE);
+    }
+}
+
 }  // namespace
 
 void paintItem(HWND window)
@@ -267,7 +302,15 @@ void paintItem(HWND window)
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     takeSnapshot(paintCopy);
+    MovableBoxes before = movableBoxes(*paintCopy);
     drawItem(dc, window);
     EndPaint(window, &paint);
+    MovableBoxes after = movableBoxes(*paintCopy);
+    if (before.laidOut) {
+        if (paintCopy->showBatteryInfo)
+            repaintIfMoved(window, before.battery, after.battery);
+        if (paintCopy->showUpTimeInfo)
+            repaintIfMoved(window, before.upTime, after.upTime);
+    }
     LeaveCriticalSection(&paintLock);
 }

@@ -1,6 +1,7 @@
 // The layout steps of a paint: measure first, then write the boxes into paintCopy and liveSnapshot.
 #include "steps.h"
 #include "measure.h"
+#include "../core/durations.h"
 #include "../state/state.h"
 
 namespace {
@@ -14,6 +15,13 @@ void layIntoBoth(Lay lay)
     EnterCriticalSection(&snapshotLock);
     lay(*liveSnapshot);
     LeaveCriticalSection(&snapshotLock);
+}
+
+// The width of a time such as the recharge or soft-reset figure as it reads now; overwrites textBuffer.
+int32_t hoursMinutesWidth(HDC dc, int32_t hours, int32_t minutes)
+{
+    formatHoursMinutes(textBuffer, textBufferLength, hours, minutes);
+    return measureTextWidth(dc, textBuffer);
 }
 
 }  // namespace
@@ -34,9 +42,12 @@ void itemIconStep(const RECT& client)
     layIntoBoth([&](StatusSnapshot& out) { layItemIcon(out, client); });
 }
 
-void batteryStep(const RECT& client, RowSpan row)
+void batteryStep(HDC dc, const RECT& client, RowSpan row)
 {
-    layIntoBoth([&](StatusSnapshot& out) { layBatteryRow(*paintCopy, out, client, row); });
+    BatteryTexts measured;
+    measured.recharge = hoursMinutesWidth(dc, paintCopy->rechargeHours, paintCopy->rechargeMinutes);
+    measured.charging = measureTextWidth(dc, L"Charging");
+    layIntoBoth([&](StatusSnapshot& out) { layBatteryRow(*paintCopy, out, client, row, measured); });
 }
 
 void memoryStep(HDC dc, const RECT& client, RowSpan row)
@@ -65,7 +76,8 @@ void memoryLabelStep(const RECT& client)
     layIntoBoth([&](StatusSnapshot& out) { layMemoryLabel(*paintCopy, out, client, rowTextHeight); });
 }
 
-void upTimeStep(const RECT& client, RowSpan row)
+void upTimeStep(HDC dc, const RECT& client, RowSpan row)
 {
-    layIntoBoth([&](StatusSnapshot& out) { layUpTimeRow(*paintCopy, out, client, row); });
+    int32_t softResetWidth = hoursMinutesWidth(dc, paintCopy->softResetHours, paintCopy->softResetMinutes);
+    layIntoBoth([&](StatusSnapshot& out) { layUpTimeRow(*paintCopy, out, client, row, softResetWidth); });
 }
