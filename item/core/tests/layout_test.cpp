@@ -237,18 +237,30 @@ TEST(Layout, MemoryLabelMovesUnderTheIconWithASecondRow)
     }
 }
 
+// A time since the soft reset that fits its template ("2:03", 21 pixels) leaves the row as the template lays
+// it out; a wider one ("1192:05", 39 pixels) widens its box, and the up-counter text gives up the 12 pixels.
 TEST(Layout, UpTimeRowEndsAtTheSpan)
 {
-    StatusSnapshot snapshot = measured();
-    RowSpan row = {42, 52};
-    layUpTimeRow(snapshot, snapshot, client, row, 21);
-    EXPECT_EQ(snapshot.softResetTextRect, (RECT{43, 42, 70, 52}));
-    EXPECT_EQ(snapshot.upCounterTextRect, (RECT{72, 42, contentEnd, 52}));
-    EXPECT_EQ(snapshot.softResetHitRect, (RECT{41, 39, 72, 52}));
-    EXPECT_EQ(snapshot.upCounterHitRect, (RECT{72, 39, 230, 52}));
+    struct Case {
+        int32_t softResetWidth;
+        int32_t split;  // where the up-counter box begins
+    };
+    const Case cases[] = {{21, 72}, {27, 72}, {39, 84}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "soft reset " << c.softResetWidth << " pixels");
+        StatusSnapshot snapshot = measured();
+        RowSpan row = {42, 52};
+        layUpTimeRow(snapshot, snapshot, client, row, c.softResetWidth);
+        EXPECT_EQ(snapshot.softResetTextRect, (RECT{43, 42, c.split - 2, 52}));
+        EXPECT_EQ(snapshot.upCounterTextRect, (RECT{c.split, 42, contentEnd, 52}));
+        EXPECT_EQ(snapshot.softResetHitRect, (RECT{41, 39, c.split, 52}));
+        EXPECT_EQ(snapshot.upCounterHitRect, (RECT{c.split, 39, 230, 52}));
+        EXPECT_EQ(snapshot.softResetDirtyRect, (RECT{42, 41, c.split - 1, 53}));
+        EXPECT_EQ(snapshot.upCounterDirtyRect, (RECT{c.split - 1, 41, contentEnd + 1, 53}));
+    }
 }
 
-// A figure wider than its template widens its box by the excess and the row's flexible part gives up as much:
+// A recharge figure wider than its template widens its box by the excess and the main gauge gives up as much:
 // both ends of the row stay, the boxes between move, and their tap and repaint rectangles follow.
 TEST(Layout, AFigureWiderThanItsTemplateTakesItsWidthFromTheFlexiblePart)
 {
@@ -276,16 +288,6 @@ TEST(Layout, AFigureWiderThanItsTemplateTakesItsWidthFromTheFlexiblePart)
     EXPECT_EQ(exact.mainGaugeRect, battery(true, true, true, true).mainGaugeRect);
     StatusSnapshot hidden = battery(true, true, false, true, BatteryTexts{39, 49});
     EXPECT_EQ(hidden.mainGaugeRect, battery(true, true, false, true).mainGaugeRect);
-
-    StatusSnapshot upTime = measured();
-    RowSpan row = {42, 52};
-    layUpTimeRow(upTime, upTime, client, row, 39);
-    EXPECT_EQ(upTime.softResetTextRect, (RECT{43, 42, 82, 52}));
-    EXPECT_EQ(upTime.upCounterTextRect, (RECT{84, 42, contentEnd, 52}));
-    EXPECT_EQ(upTime.softResetHitRect, (RECT{41, 39, 84, 52}));
-    EXPECT_EQ(upTime.upCounterHitRect, (RECT{84, 39, 230, 52}));
-    EXPECT_EQ(upTime.softResetDirtyRect, (RECT{42, 41, 83, 53}));
-    EXPECT_EQ(upTime.upCounterDirtyRect, (RECT{83, 41, 229, 53}));
 }
 
 // "Charging" stays centred on a gauge narrower than itself; the main repaint rectangle takes in all of it.
