@@ -29,6 +29,8 @@ struct PaintObjects {
 };
 
 const int rowIconOffset = 30;
+const int itemIconLeft = 2;
+const int itemIconTop = 1;
 
 PaintObjects createObjects(HDC dc, COLORREF textColor, const StatusSnapshot& snapshot)
 {
@@ -264,7 +266,7 @@ void drawItem(HDC dc, const RECT& client, const StatusSnapshot& shown)
     WCHAR text[textBufferLength];
     Canvas on = {dc, objects, text, textBufferLength};
 
-    drawIcon(dc, shown.itemIcon, client.left + 2, client.top + 1);
+    drawIcon(dc, shown.itemIcon, client.left + itemIconLeft, client.top + itemIconTop);
     drawRowIcons(dc, client, shown);
     drawFrames(dc, shown);
     if (shown.showMemoryInfo || shown.showStorageInfo) {
