@@ -40,8 +40,16 @@ soak: build prefix
 demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
 
-bench: build prefix
-	scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
+# The build's output goes to a log, shown only when the build fails; the README's bench block is rewritten.
+bench: deps
+	@mkdir -p $(BUILD)/bench
+	@echo "make bench: building into $(BUILD) (log: $(BUILD)/bench/build.log)"
+	@$(MAKE) --no-print-directory build prefix BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/bench/build.log 2>&1 || \
+		{ tail -n 40 $(BUILD)/bench/build.log; echo "make bench: the build failed; the whole log is $(BUILD)/bench/build.log"; exit 1; }
+	@echo "make bench: measuring in real time (about 15 s; keep other runs off this build's prefix)"
+	@scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
+	@scripts/readme-block bench $(BUILD)/bench/results.md
+	@echo "make bench: the Markdown table is in $(BUILD)/bench/results.md and README.md's bench block"
 
 clean:
 	rm -rf $(BUILD) $(UBSAN_BUILD) demo
