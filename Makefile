@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 UBSAN_BUILD = $(BUILD)-ubsan
 CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan test demo soak bench clean
+.PHONY: all deps build prefix ubsan test demo soak bench readme timings clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 
@@ -50,6 +50,14 @@ bench: deps
 	@scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
 	@scripts/readme-block bench $(BUILD)/bench/results.md
 	@echo "make bench: the Markdown table is in $(BUILD)/bench/results.md and README.md's bench block"
+
+# The README's annotated picture (docs/item-annotated.png) and its tap map, from the build.
+readme: build prefix
+	scripts/with-wineserver.sh $(BUILD) scripts/readme-picture $(BUILD)
+
+# How long each command takes here, from a fresh build folder: the README's timings block.
+timings: deps
+	scripts/time-commands $(BUILD)-timings $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(UBSAN_BUILD) demo
