@@ -34,8 +34,13 @@ test: build prefix ubsan
 	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
 	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^scenario_'
 
+# The soak's own count lines replace the README's soak block once every seed has passed.
 soak: build prefix
-	scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run $(BUILD)/bin/soak.exe
+	@mkdir -p $(BUILD)/soak
+	{ scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run \
+		$(BUILD)/bin/soak.exe; echo $$? > $(BUILD)/soak/status; } | tee $(BUILD)/soak/output.txt
+	@[ "$$(cat $(BUILD)/soak/status)" = 0 ]
+	@grep '^soak seed' $(BUILD)/soak/output.txt | tr -d '\r' | sed 's/^/    /' | scripts/readme-block soak
 
 demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
