@@ -84,8 +84,7 @@ void addWritesRow(const std::string& figure, const std::string& brief, const Nam
     table.push_back({figure, brief, formatted("%d", int(written.size())), listed(written), "-", "",
                      formatted("%d", writes), formatted("= %d", int(expected.size())), goal,
                      once && written == expected,
-                     formatted("%d writes of %d values, not %d values once each", writes, int(written.size()),
-                               int(expected.size()))});
+                     formatted("%d writes of %d values", writes, int(written.size()))});
 }
 
 StatusSnapshot liveCopy()

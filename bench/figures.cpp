@@ -25,10 +25,12 @@ const int copyBatch = 1000;
 const int copyRepetitions = 500;
 const int lockActions = 300;
 // Each party holds snapshotLock for one whole-record copy or a few field writes at most. The floor is one copy
-// made on the host's thread; the pass's copy comes from another processor's cache, the first paint's from
-// memory not touched before, and the counter steps by 0.1 us: three floors leave room for those, while a
-// platform call under the lock (a registry write is some 20 us) would be far beyond.
+// of a record the collector published, a few steps of the 0.1 us counter: the goal is three floors for the
+// copies that come from another processor's cache, and half a microsecond for the counter's steps and the
+// first writes into the paint copy at an item's first paint. A platform call under the lock (a registry write
+// is some 20 us) would be far beyond it.
 const double lockHoldGoal = 3.0;
+const double lockHoldAllowance = 0.5;  // microseconds
 
 void nothing()
 {
@@ -252,7 +254,11 @@ void timeCopyAndLockHolds()
             setUiParty(paintParty);
             settle();
             endAction();
-            // The floor: one copy under the lock, after the device calls of a pass have cooled the caches.
+            // The floor: one copy under the lock of a record that the collector thread published last, after
+            // the device calls of a pass have cooled the caches.
+            setUiParty(queryParty);
+            sendQuery();
+            settle();
             setUiParty(copyParty);
             passFloor();
             takeSnapshot(&copyTarget);
@@ -270,10 +276,15 @@ void timeCopyAndLockHolds()
             continue;
         double longest = median(holds);
         double worst = *std::max_element(holds.begin(), holds.end());
-        addRatioRow(formatted("Longest snapshotLock hold: %s", partyNames[party]),
-                    formatted("Lock hold: %s", partyBriefs[party]), longest, copyHold, lockHoldGoal,
-                    formatted("worst %.1f us", worst), "one copy after a pass's device calls", "%.2f us");
-        table.back().goalNote = "one record copy at most";
+        double goal = lockHoldGoal * copyHold + lockHoldAllowance;
+        table.push_back({formatted("Longest snapshotLock hold: %s", partyNames[party]),
+                         formatted("Lock hold: %s", partyBriefs[party]), formatted("%.2f us", longest),
+                         formatted("worst %.1f us", worst), formatted("%.2f us", copyHold),
+                         "one copy of a published record", formatted("%.2fx", longest / copyHold),
+                         formatted("<= %.2f us", goal),
+                         formatted("%.0f floors and %.1f us: one record copy at most", lockHoldGoal,
+                                   lockHoldAllowance),
+                         longest <= goal, formatted("%.2f us over", longest - goal)});
     }
     startFullItem();
 }

@@ -60,7 +60,8 @@ void printTerminalTable(FILE* out)
     size_t others = 0;
     for (size_t column = 1; column < widths.size(); ++column)
         others += widths[column] + 2;
-    widths[0] = std::min(widths[0], terminalWidth - 1 - others);
+    if (others < terminalWidth - 1)
+        widths[0] = std::min(widths[0], terminalWidth - 1 - others);
     for (const auto& line : lines) {
         std::string text;
         for (size_t column = 0; column < line.size(); ++column) {
