@@ -1,14 +1,17 @@
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
 # screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
-# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md.
+# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md;
+# make pictures: the pictures that make test compares are written anew as its references (look at them
+# first), and the README's screenshots in docs/ are made from them; make readme: the README's annotated picture
+# and tap map; make timings: how long each command takes, into the README.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
 UBSAN_BUILD = $(BUILD)-ubsan
 CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan test demo soak bench readme timings clean
+.PHONY: all deps build prefix ubsan test demo soak bench readme timings pictures clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 
@@ -32,7 +35,7 @@ ubsan: deps
 test: build prefix ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
-	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^scenario_'
+	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture)_'
 
 # The soak's own count lines replace the README's soak block once every seed has passed.
 soak: build prefix
@@ -63,6 +66,16 @@ readme: build prefix
 # How long each command takes here, from a fresh build folder: the README's timings block.
 timings: deps
 	scripts/time-commands $(BUILD)-timings $(JOBS)
+
+PICTURES = tests/pictures/tour
+pictures: build prefix
+	for script in tools/tour.today tests/pictures/*.today; do \
+	    scripts/with-wineserver.sh $(BUILD) tests/run-pictures.sh $(BUILD) $$script --write || exit 1; \
+	done
+	python3 scripts/pictures.py column docs/today.png $(PICTURES)/02-six-hours-on-battery.png \
+	    $(PICTURES)/03-card-inserted.png $(PICTURES)/05-charging.png
+	python3 scripts/pictures.py row docs/settings.png $(PICTURES)/06-settings-general.png \
+	    $(PICTURES)/07-settings-gauges.png
 
 clean:
 	rm -rf $(BUILD) $(UBSAN_BUILD) demo
