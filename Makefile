@@ -1,10 +1,10 @@
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
-# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
-# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md;
-# make pictures: the pictures that make test compares are written anew as its references (look at them
-# first), and the README's screenshots in docs/ are made from them; make readme: the README's annotated picture
-# and tap map; make timings: how long each command takes, into the README.
+# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds, side by side,
+# each in a copy of the prefix); make bench: the benchmark, in real time and so never part of make test, its
+# table also in $(BUILD)/bench/results.md; make pictures: the pictures that make test compares are written anew
+# as its references (look at them first), and the README's screenshots in docs/ are made from them; make readme:
+# the README's annotated picture and tap map; make timings: how long each command takes, into the README.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -14,6 +14,7 @@ CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUI
 .PHONY: all deps build prefix ubsan test demo soak bench readme timings pictures clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
+SOAK_JOBS ?= 3
 
 all: build
 
@@ -37,13 +38,8 @@ test: build prefix ubsan
 	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
 	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture)_'
 
-# The soak's own count lines replace the README's soak block once every seed has passed.
 soak: build prefix
-	@mkdir -p $(BUILD)/soak
-	{ scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run \
-		$(BUILD)/bin/soak.exe; echo $$? > $(BUILD)/soak/status; } | tee $(BUILD)/soak/output.txt
-	@[ "$$(cat $(BUILD)/soak/status)" = 0 ]
-	@grep '^soak seed' $(BUILD)/soak/output.txt | tr -d '\r' | sed 's/^/    /' | scripts/readme-block soak
+	SOAK_JOBS=$(SOAK_JOBS) scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)
 
 demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
