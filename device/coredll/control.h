@@ -84,4 +84,16 @@ BOOL deviceInvalidation(int index, RECT* rect, BOOL* whole);
 int deviceGdiObjectsAlive();
 int deviceGdiObjectsCreated();
 int deviceHandlesAlive();
+
+// The texts of the last paint that ended (BeginPaint to EndPaint), in drawing order; measurements
+// (DT_CALCRECT) are not drawn and not kept.
+enum { deviceDrawnTextLength = 512 };
+struct DeviceDrawnText {
+    WCHAR text[deviceDrawnTextLength];
+    RECT box;
+    COLORREF color;  // the device context's text colour when it was drawn
+    UINT format;     // the DrawTextW format flags
+};
+int deviceDrawnTexts();
+BOOL deviceDrawnText(int index, DeviceDrawnText* drawn);
 }

@@ -44,5 +44,6 @@ void unlockDevice();
 bool callFails(const wchar_t* call, const wchar_t* card = nullptr);
 void resetFaults();
 void resetClock();
+void resetDrawing();
 
 void trackHandle(HANDLE handle);

@@ -55,6 +55,7 @@ void deviceReset()
 {
     resetClock();
     resetFaults();
+    resetDrawing();
     lockDevice();
     device.power = {0, 100, 1, 100, 1, 4000};
     device.memory = {8192, 4096, 4096, 4 << 20, 4 << 20};

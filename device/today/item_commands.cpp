@@ -1,4 +1,6 @@
-// Script commands that act as the Today screen and the user do: queries, time passing, taps, resets, shots.
+// Script commands that act as the Today screen and the user do: queries, time passing, taps, resets, shots,
+// and what the item drew.
+#include <cwchar>
 #include "boxes.h"
 #include "control.h"
 #include "host.h"
@@ -128,10 +130,28 @@ std::wstring shot(const Arguments& words)
     return saveWindowPng(host.todayWindow, hostPath(words[0]));
 }
 
+// Each text of the last whole paint: the text, its box, its colour as RRGGBB and the format flags.
+std::wstring drawn(const Arguments& words)
+{
+    if (!words.empty())
+        return L"use: drawn";
+    UpdateWindow(host.todayWindow);
+    settle();
+    DeviceDrawnText text;
+    for (int index = 0; deviceDrawnText(index, &text); ++index) {
+        WCHAR figures[80];
+        swprintf(figures, 80, L" %ld %ld %ld %ld %02X%02X%02X 0x%04X", text.box.left, text.box.top, text.box.right,
+                 text.box.bottom, GetRValue(text.color), GetGValue(text.color), GetBValue(text.color), text.format);
+        printEvent(L"drawn " + quoted(text.text) + figures);
+    }
+    return L"";
+}
+
 }  // namespace
 
 const Command itemCommands[] = {
     {L"query", query},     {L"wait", wait},     {L"front", front},     {L"tap", tap},
     {L"press", press},     {L"move", move},     {L"release", release}, {L"answer", answer},
-    {L"softreset", softreset}, {L"reload", reload}, {L"shot", shot},   {nullptr, nullptr},
+    {L"softreset", softreset}, {L"reload", reload}, {L"shot", shot},   {L"drawn", drawn},
+    {nullptr, nullptr},
 };

@@ -1,5 +1,6 @@
 // The simulated device as the plug-in sees it: its clock, timed waits, memory, cards and failure switches.
 #include <gtest/gtest.h>
+#include <vector>
 #include "control.h"
 #include "../../../item/platform/device.h"
 
@@ -192,3 +193,57 @@ TEST_F(Device, CountsWhatIsCreatedAndWhatIsLeft)
 }
 
 }  // namespace
+
+// Paints one window: a measurement, then the given texts in black on white, each with its own flags.
+struct PaintedText {
+    const WCHAR* text;
+    RECT box;
+    COLORREF color;
+    UINT format;
+};
+
+void paintTexts(HWND window, const std::vector<PaintedText>& texts)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT measured = {0, 0, 0, 10};
+    DrawTextW(dc, L"measured", -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+    for (const PaintedText& text : texts) {
+        SetTextColor(dc, text.color);
+        RECT box = text.box;
+        DrawTextW(dc, text.text, lstrlenW(text.text), &box, text.format);
+    }
+    EndPaint(window, &paint);
+}
+
+TEST_F(Device, KeepsTheTextsOfTheLastWholePaint)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(window);
+    paintTexts(window, {{L"first", {0, 0, 50, 10}, RGB(0, 0, 0), DT_SINGLELINE}});
+    paintTexts(window, {{L"12.0", {41, 14, 60, 25}, RGB(0x12, 0x34, 0x56), DT_SINGLELINE | DT_VCENTER | DT_RIGHT},
+                        {L"Free", {2, 16, 28, 26}, RGB(0, 0, 0), DT_SINGLELINE | DT_VCENTER | DT_CENTER}});
+    HDC screen = GetDC(window);
+    RECT outside = {0, 0, 50, 10};
+    DrawTextW(screen, L"outside a paint", -1, &outside, DT_SINGLELINE);
+    ReleaseDC(window, screen);
+
+    ASSERT_EQ(deviceDrawnTexts(), 2) << "the earlier paint, the measurement and the text outside a paint are gone";
+    DeviceDrawnText drawn;
+    ASSERT_TRUE(deviceDrawnText(0, &drawn));
+    EXPECT_STREQ(drawn.text, L"12.0");
+    EXPECT_EQ(drawn.box.left, 41);
+    EXPECT_EQ(drawn.box.top, 14);
+    EXPECT_EQ(drawn.box.right, 60);
+    EXPECT_EQ(drawn.box.bottom, 25);
+    EXPECT_EQ(drawn.color, RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(drawn.format, UINT(DT_SINGLELINE | DT_VCENTER | DT_RIGHT));
+    ASSERT_TRUE(deviceDrawnText(1, &drawn));
+    EXPECT_STREQ(drawn.text, L"Free");
+    EXPECT_FALSE(deviceDrawnText(2, &drawn));
+    DestroyWindow(window);
+
+    deviceReset();
+    EXPECT_EQ(deviceDrawnTexts(), 0);
+}
