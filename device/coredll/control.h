@@ -61,10 +61,17 @@ void deviceSetMemory(const DeviceMemory* memory);
 void deviceAddCard(const WCHAR* name, uint64_t totalBytes, uint64_t freeBytes);
 BOOL deviceRemoveCard(const WCHAR* name);
 
-enum DeviceFaultMode { faultOff, faultOnce, faultAlways };
-// Makes a platform call fail once, always, or no longer. card names the card of GetDiskFreeSpaceExW
-// (null for every card). Returns FALSE for a call that cannot be made to fail.
-BOOL deviceSetFault(const WCHAR* call, const WCHAR* card, int mode);
+enum DeviceFaultMode { faultOff, faultOnce, faultAlways, faultNth, faultAfter };
+// Makes a platform call fail once, always, or no longer. target narrows the switch to one card of
+// GetDiskFreeSpaceExW or one value name of RegQueryValueExW and RegSetValueExW (null: every use). Returns
+// FALSE for a call that cannot be made to fail.
+BOOL deviceSetFault(const WCHAR* call, const WCHAR* target, int mode);
+// The same with a count: faultNth fails only the count-th use from now, faultAfter every use after it.
+// Uses are counted per switch, among those its target matches. Counted switches add to those of the same
+// call and target; once, always and off replace them all.
+BOOL deviceSetFaultAt(const WCHAR* call, const WCHAR* target, int mode, DWORD count);
+// Uses of a call that can be made to fail, failed or not, since the last deviceResetCounts.
+int deviceCalls(const WCHAR* call);
 
 // The shell's window: what GetDesktopWindow returns (null: Wine's own desktop).
 void deviceSetShellWindow(HWND window);

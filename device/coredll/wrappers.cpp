@@ -98,6 +98,7 @@ void deviceResetCounts()
     device.counts.gdiCreated = 0;
     device.counts.threadExits.clear();
     unlockDevice();
+    resetCallCounts();
 }
 
 int deviceRegistryWrites(const WCHAR* valueName)
@@ -178,7 +179,7 @@ LONG WINAPI ceRegOpenKeyExW(HKEY key, const WCHAR* subKey, DWORD options, REGSAM
 
 LONG WINAPI ceRegQueryValueExW(HKEY key, const WCHAR* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size)
 {
-    if (callFails(L"RegQueryValueExW"))
+    if (callFails(L"RegQueryValueExW", name ? name : L""))
         return ERROR_FILE_NOT_FOUND;
     return RegQueryValueExW(key, name, reserved, type, data, size);
 }
@@ -188,7 +189,7 @@ LONG WINAPI ceRegSetValueExW(HKEY key, const WCHAR* name, DWORD reserved, DWORD 
     lockDevice();
     ++device.counts.registryWrites[name ? name : L""];
     unlockDevice();
-    if (callFails(L"RegSetValueExW"))
+    if (callFails(L"RegSetValueExW", name ? name : L""))
         return ERROR_ACCESS_DENIED;
     return RegSetValueExW(key, name, reserved, type, data, size);
 }

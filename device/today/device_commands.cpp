@@ -73,19 +73,34 @@ std::wstring card(const Arguments& words)
     return L"";
 }
 
+// device fail CALL ["TARGET"] once|always|off|nth N|after N, read from the end so that any target name fits.
 std::wstring fail(const Arguments& words)
 {
-    bool perCard = words.size() == 4;
-    if (words.size() != 3 && !perCard)
-        return L"use: device fail CALL [\"CARD\"] once|always|off";
-    const std::wstring& mode = words.back();
-    int code = mode == L"once" ? faultOnce : mode == L"always" ? faultAlways : mode == L"off" ? faultOff : -1;
+    const wchar_t* usage = L"use: device fail CALL [\"TARGET\"] once|always|off|nth N|after N";
+    size_t modeAt = words.size() >= 4 && (words[words.size() - 2] == L"nth" || words[words.size() - 2] == L"after")
+                        ? words.size() - 2
+                        : words.size() - 1;
+    if (words.size() < 3 || modeAt < 2 || modeAt > 3)
+        return usage;
+    const std::wstring& mode = words[modeAt];
+    int code = mode == L"once"     ? faultOnce
+               : mode == L"always" ? faultAlways
+               : mode == L"off"    ? faultOff
+               : mode == L"nth"    ? faultNth
+               : mode == L"after"  ? faultAfter
+                                   : -1;
     if (code < 0)
         return L"bad failure mode \"" + mode + L"\"";
-    if (perCard && words[1] != L"GetDiskFreeSpaceExW")
-        return L"only GetDiskFreeSpaceExW fails per card";
-    if (!deviceSetFault(words[1].c_str(), perCard ? words[2].c_str() : nullptr, code))
-        return L"cannot make \"" + words[1] + L"\" fail";
+    unsigned long long count = 0;
+    bool counted = code == faultNth || code == faultAfter;
+    if (counted && (!parseNumber(words.back(), 0xFFFFFFFFull, count) || (code == faultNth && count == 0)))
+        return L"bad use count \"" + words.back() + L"\"";
+    bool targeted = modeAt == 3;
+    const std::wstring& call = words[1];
+    if (targeted && call != L"GetDiskFreeSpaceExW" && call != L"RegQueryValueExW" && call != L"RegSetValueExW")
+        return L"only GetDiskFreeSpaceExW fails per card, RegQueryValueExW and RegSetValueExW per value name";
+    if (!deviceSetFaultAt(call.c_str(), targeted ? words[2].c_str() : nullptr, code, DWORD(count)))
+        return L"cannot make \"" + call + L"\" fail";
     return L"";
 }
 

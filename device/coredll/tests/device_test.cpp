@@ -247,3 +247,54 @@ TEST_F(Device, KeepsTheTextsOfTheLastWholePaint)
     deviceReset();
     EXPECT_EQ(deviceDrawnTexts(), 0);
 }
+
+TEST_F(Device, FailsTheNthUseOrEveryUseAfterIt)
+{
+    STORE_INFORMATION store;
+    auto uses = [&store](int count) {
+        std::vector<bool> results;
+        for (int use = 0; use < count; ++use)
+            results.push_back(GetStoreInformation(&store) != FALSE);
+        return results;
+    };
+    GetStoreInformation(&store);
+    ASSERT_TRUE(deviceSetFaultAt(L"GetStoreInformation", nullptr, faultNth, 3));
+    EXPECT_EQ(uses(5), (std::vector<bool>{true, true, false, true, true})) << "counted from the switch";
+    ASSERT_TRUE(deviceSetFaultAt(L"GetStoreInformation", nullptr, faultAfter, 2));
+    EXPECT_EQ(uses(4), (std::vector<bool>{true, true, false, false}));
+    ASSERT_TRUE(deviceSetFaultAt(L"GetStoreInformation", nullptr, faultAfter, 0));
+    EXPECT_EQ(uses(2), (std::vector<bool>{false, false})) << "after 0 is always";
+    ASSERT_TRUE(deviceSetFault(L"GetStoreInformation", nullptr, faultOff));
+    EXPECT_EQ(uses(1), (std::vector<bool>{true}));
+    EXPECT_EQ(deviceCalls(L"GetStoreInformation"), 13) << "every use counts, failed or not";
+    EXPECT_FALSE(deviceSetFaultAt(L"GetStoreInformation", nullptr, faultNth, 0)) << "there is no 0th use";
+    EXPECT_FALSE(deviceSetFault(L"GetStoreInformation", nullptr, faultNth)) << "a count needs deviceSetFaultAt";
+    deviceResetCounts();
+    EXPECT_EQ(deviceCalls(L"GetStoreInformation"), 0);
+}
+
+TEST_F(Device, NarrowsRegistryFailuresToOneValueName)
+{
+    const WCHAR key[] = L"Software\\KelvandrixDeviceTest";
+    HKEY opened;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr), 0);
+    DWORD value = 7;
+    auto write = [&](const WCHAR* name) {
+        return RegSetValueExW(opened, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), sizeof value);
+    };
+    auto read = [&](const WCHAR* name) {
+        DWORD size = sizeof value;
+        return RegQueryValueExW(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    };
+    ASSERT_TRUE(deviceSetFault(L"RegSetValueExW", L"Bat Red Level", faultOnce));
+    EXPECT_EQ(write(L"Bat Yellow Level"), 0);
+    EXPECT_NE(write(L"Bat Red Level"), 0);
+    EXPECT_EQ(write(L"Bat Red Level"), 0) << "used up";
+    ASSERT_TRUE(deviceSetFaultAt(L"RegQueryValueExW", L"Bat Red Level", faultNth, 2));
+    EXPECT_EQ(read(L"Bat Red Level"), 0);
+    EXPECT_EQ(read(L"Bat Yellow Level"), 0) << "another name is not counted";
+    EXPECT_NE(read(L"Bat Red Level"), 0);
+    EXPECT_EQ(deviceCalls(L"RegQueryValueExW"), 3);
+    RegCloseKey(opened);
+    RegDeleteKeyW(HKEY_CURRENT_USER, key);
+}
