@@ -103,4 +103,21 @@ struct DeviceDrawnText {
 };
 int deviceDrawnTexts();
 BOOL deviceDrawnText(int index, DeviceDrawnText* drawn);
+
+// Lock order checking. Every critical section entered and left through the device is watched: a lock
+// taken while holding another after the reverse order was seen (on any thread), a lock taken while holding
+// one its declared rule does not allow, a release by a thread that does not hold it (not passed on), a
+// lock deleted while held, and a lock still held at deviceCheckLocksReleased are failures. Each distinct
+// failure is kept once, names both locks and the threads, and stays until deviceResetLockChecks; threads are
+// "the UI thread" (the one that loaded the device), "thread N" (the Nth started through CreateThread since
+// the last deviceReset) or "thread id N".
+// Names a lock; mayBeHeld lists the locks that may be held while it is taken (mayBeHeldCount < 0: no rule).
+void deviceDeclareLock(const CRITICAL_SECTION* lock, const WCHAR* name, const CRITICAL_SECTION* const* mayBeHeld,
+                       int mayBeHeldCount);
+// Reports each lock still held, "when MOMENT"; returns how many are.
+int deviceCheckLocksReleased(const WCHAR* moment);
+int deviceLockFailures();
+BOOL deviceLockFailure(int index, WCHAR* text, int length);  // FALSE past the last failure
+// Forgets the failures, the declarations and the orders learned.
+void deviceResetLockChecks();
 }

@@ -48,3 +48,8 @@ void resetClock();
 void resetDrawing();
 
 void trackHandle(HANDLE handle);
+// Names threads for the lock checker's reports.
+void noteUiThread();
+void noteStartedThread(DWORD id);
+// Started threads are numbered from 1 again.
+void resetLockThreads();

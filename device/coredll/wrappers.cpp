@@ -56,6 +56,7 @@ void deviceReset()
     resetClock();
     resetFaults();
     resetDrawing();
+    resetLockThreads();
     lockDevice();
     device.power = {0, 100, 1, 100, 1, 4000};
     device.memory = {8192, 4096, 4096, 4 << 20, 4 << 20};
@@ -273,8 +274,10 @@ HWND WINAPI ceGetForegroundWindow()
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*)
 {
-    if (reason == DLL_PROCESS_ATTACH)
+    if (reason == DLL_PROCESS_ATTACH) {
+        noteUiThread();
         deviceReset();
+    }
     return TRUE;
 }
 

@@ -93,5 +93,6 @@ int wmain(int argc, wchar_t** argv)
     }
     int status = runScript(script);
     unloadItem();
+    printLockFailures();
     return status;
 }

@@ -298,3 +298,103 @@ TEST_F(Device, NarrowsRegistryFailuresToOneValueName)
     RegCloseKey(opened);
     RegDeleteKeyW(HKEY_CURRENT_USER, key);
 }
+
+struct LockPair {
+    CRITICAL_SECTION* outer;
+    CRITICAL_SECTION* inner;
+};
+
+DWORD WINAPI takeNested(void* pair)
+{
+    auto* locks = static_cast<LockPair*>(pair);
+    EnterCriticalSection(locks->outer);
+    EnterCriticalSection(locks->inner);
+    LeaveCriticalSection(locks->inner);
+    LeaveCriticalSection(locks->outer);
+    return 0;
+}
+
+DWORD WINAPI releaseOnly(void* lock)
+{
+    LeaveCriticalSection(static_cast<CRITICAL_SECTION*>(lock));
+    return 0;
+}
+
+void runThread(LPTHREAD_START_ROUTINE routine, void* parameter)
+{
+    HANDLE thread = CreateThread(nullptr, 0, routine, parameter, 0, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
+std::vector<std::wstring> lockFailures()
+{
+    std::vector<std::wstring> failures;
+    WCHAR failure[1024];
+    for (int index = 0; deviceLockFailure(index, failure, 1024); ++index)
+        failures.push_back(failure);
+    return failures;
+}
+
+TEST_F(Device, LockChecksReportAnInversionWithBothLocksAndBothThreads)
+{
+    deviceResetLockChecks();
+    CRITICAL_SECTION first, second;
+    InitializeCriticalSection(&first);
+    InitializeCriticalSection(&second);
+    deviceDeclareLock(&first, L"firstLock", nullptr, -1);
+    deviceDeclareLock(&second, L"secondLock", nullptr, -1);
+    LockPair inOrder = {&first, &second};
+    LockPair inverted = {&second, &first};
+    runThread(takeNested, &inOrder);
+    runThread(takeNested, &inOrder);
+    EXPECT_TRUE(lockFailures().empty()) << "one order, however often, is no failure";
+
+    runThread(takeNested, &inverted);
+    runThread(takeNested, &inverted);
+    EXPECT_EQ(lockFailures(), std::vector<std::wstring>{
+                                  L"lock order: \"firstLock\" taken while holding \"secondLock\" on thread 3, but "
+                                  L"\"secondLock\" was taken while holding \"firstLock\" on thread 1"})
+        << "reported once, naming both locks and both threads";
+
+    EnterCriticalSection(&first);
+    EnterCriticalSection(&first);
+    LeaveCriticalSection(&first);
+    runThread(releaseOnly, &first);
+    EXPECT_EQ(deviceCheckLocksReleased(L"the item window is destroyed"), 1);
+    LeaveCriticalSection(&first);
+    EXPECT_EQ(deviceCheckLocksReleased(L"the item window is destroyed"), 0) << "the holder's own release counts";
+    EnterCriticalSection(&second);
+    DeleteCriticalSection(&second);
+    DeleteCriticalSection(&first);
+    std::vector<std::wstring> failures = lockFailures();
+    ASSERT_EQ(failures.size(), 4u);
+    EXPECT_EQ(failures[1], L"lock release: \"firstLock\" released on thread 5, which does not hold it");
+    EXPECT_EQ(failures[2], L"lock held: \"firstLock\" still held on the UI thread when the item window is destroyed");
+    EXPECT_EQ(failures[3], L"lock delete: \"secondLock\" deleted while held on the UI thread");
+    deviceResetLockChecks();
+    EXPECT_EQ(deviceLockFailures(), 0);
+}
+
+TEST_F(Device, LockChecksHoldEachLockToItsDeclaredRule)
+{
+    deviceResetLockChecks();
+    CRITICAL_SECTION outer, inner, undeclared;
+    for (CRITICAL_SECTION* lock : {&outer, &inner, &undeclared})
+        InitializeCriticalSection(lock);
+    const CRITICAL_SECTION* underInner[] = {&outer};
+    deviceDeclareLock(&outer, L"outerLock", nullptr, 0);
+    deviceDeclareLock(&inner, L"innerLock", underInner, 1);
+    LockPair allowed = {&outer, &inner};
+    LockPair underUndeclared = {&undeclared, &inner};
+    runThread(takeNested, &allowed);
+    EXPECT_TRUE(lockFailures().empty());
+    runThread(takeNested, &underUndeclared);
+    std::vector<std::wstring> failures = lockFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind(L"lock rule: \"innerLock\" taken while holding lock at ", 0), 0u) << failures[0].c_str();
+    EXPECT_NE(failures[0].find(L" on thread 2"), std::wstring::npos);
+    for (CRITICAL_SECTION* lock : {&outer, &inner, &undeclared})
+        DeleteCriticalSection(lock);
+    deviceResetLockChecks();
+}
