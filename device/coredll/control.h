@@ -72,6 +72,8 @@ BOOL deviceSetFault(const WCHAR* call, const WCHAR* target, int mode);
 BOOL deviceSetFaultAt(const WCHAR* call, const WCHAR* target, int mode, DWORD count);
 // Uses of a call that can be made to fail, failed or not, since the last deviceResetCounts.
 int deviceCalls(const WCHAR* call);
+// The calls that can be made to fail, by index from 0; null past the last.
+const WCHAR* deviceFaultableCall(int index);
 
 // The shell's window: what GetDesktopWindow returns (null: Wine's own desktop).
 void deviceSetShellWindow(HWND window);

@@ -93,6 +93,12 @@ BOOL deviceSetFaultAt(const WCHAR* call, const WCHAR* target, int mode, DWORD co
     return TRUE;
 }
 
+const WCHAR* deviceFaultableCall(int index)
+{
+    int count = int(sizeof faultableCalls / sizeof faultableCalls[0]);
+    return index >= 0 && index < count ? faultableCalls[index] : nullptr;
+}
+
 int deviceCalls(const WCHAR* call)
 {
     lockDevice();
