@@ -1,6 +1,7 @@
-# make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
-# trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
-# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
+# make test: every test, then every test but the two long ones (the soak and the thousand lives) again under
+# Wine's heap validation, then the tests built with the trapping undefined-behaviour checks (in
+# $(BUILD)-ubsan); make heapcheck: the two long ones under heap validation; make demo: the bundled tour of
+# the item, screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
 # bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md.
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -8,31 +9,41 @@ JOBS ?= $(shell nproc)
 UBSAN_BUILD = $(BUILD)-ubsan
 CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan test demo soak bench clean
+.PHONY: all deps build prefix ubsan test heapcheck demo soak bench clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
+# Several times slower under heap validation: make heapcheck runs them so, make test without.
+LONG_TESTS = ^(soak|lifecycle_test)$$
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+# Configured once: the build itself configures again when a CMakeLists.txt changes.
+$(BUILD)/CMakeCache.txt:
 	$(CONFIGURE) -B $(BUILD)
+
+$(UBSAN_BUILD)/CMakeCache.txt:
+	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
+
+build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 prefix: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix
 
-ubsan: deps
-	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
+ubsan: deps $(UBSAN_BUILD)/CMakeCache.txt
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 
 test: build prefix ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
+	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '$(LONG_TESTS)'
 	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^scenario_'
+
+heapcheck: build prefix
+	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '$(LONG_TESTS)'
 
 soak: build prefix
 	scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run $(BUILD)/bin/soak.exe

@@ -7,7 +7,7 @@ build=$(cd "$1" && pwd)
 shift
 export WINEPREFIX="$build/wineprefix"
 wineserver -p </dev/null >/dev/null 2>&1 &
-"$build/wine-run" wineboot </dev/null >/dev/null 2>&1
+HEAP_CHECK= "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
 "$@"
 status=$?
 wineserver -k 2>/dev/null

@@ -94,6 +94,19 @@ void dropHeld(const CRITICAL_SECTION* lock, DWORD thread)
     mine.erase(std::remove(mine.begin(), mine.end(), lock), mine.end());
 }
 
+// Called with the lock just taken: nobody else holds it, so a depth above 0 is the caller's own.
+void holdTaken(const CRITICAL_SECTION* lock, DWORD self)
+{
+    lockDevice();
+    LockState& taken = lockStates[lock];
+    bool reentry = taken.depth > 0 && taken.owner == self;
+    taken.owner = self;
+    ++taken.depth;
+    if (!reentry)
+        heldLocks[self].push_back(lock);
+    unlockDevice();
+}
+
 }  // namespace
 
 void resetLockThreads()
@@ -208,13 +221,16 @@ void WINAPI ceEnterCriticalSection(CRITICAL_SECTION* lock)
         checkTaking(lock, self);
     unlockDevice();
     EnterCriticalSection(lock);
-    lockDevice();
-    LockState& taken = lockStates[lock];
-    taken.owner = self;
-    ++taken.depth;
-    if (!reentry)
-        heldLocks[self].push_back(lock);
-    unlockDevice();
+    holdTaken(lock, self);
+}
+
+// A lock taken without waiting cannot deadlock, so its order is not checked; it is held like any other.
+BOOL WINAPI ceTryEnterCriticalSection(CRITICAL_SECTION* lock)
+{
+    if (!TryEnterCriticalSection(lock))
+        return FALSE;
+    holdTaken(lock, GetCurrentThreadId());
+    return TRUE;
 }
 
 // A release by a thread that does not hold the lock is reported and not passed on: it would break the lock.

@@ -175,7 +175,19 @@ LONG WINAPI ceRegOpenKeyExW(HKEY key, const WCHAR* subKey, DWORD options, REGSAM
 {
     if (callFails(L"RegOpenKeyExW"))
         return ERROR_FILE_NOT_FOUND;
-    return RegOpenKeyExW(key, subKey, options, access | KEY_QUERY_VALUE | KEY_SET_VALUE, result);
+    LONG status = RegOpenKeyExW(key, subKey, options, access | KEY_QUERY_VALUE | KEY_SET_VALUE, result);
+    if (status == ERROR_SUCCESS)
+        trackHandle(*result);
+    return status;
+}
+
+// An open key counts among the handles alive until it is closed.
+LONG WINAPI ceRegCloseKey(HKEY key)
+{
+    lockDevice();
+    removeOne(device.counts.handlesAlive, HANDLE(key));
+    unlockDevice();
+    return RegCloseKey(key);
 }
 
 LONG WINAPI ceRegQueryValueExW(HKEY key, const WCHAR* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size)

@@ -78,6 +78,13 @@ void freeRealItem(RealItem& item)
     FreeLibrary(item.module);
 }
 
+bool heapChecked()
+{
+    WCHAR value[8];
+    DWORD length = GetEnvironmentVariableW(L"HEAP_CHECK", value, 8);
+    return length > 0 && length < 8 && value[0] != L'0';
+}
+
 // Bytes in use in every heap of the process: the process heap, the C runtime's and any other.
 SIZE_T heapBytesInUse()
 {
