@@ -128,10 +128,11 @@ TEST_F(Lifecycle, AThousandLivesLeaveNothingBehind)
     std::printf("heap bytes in use: %lu at cycle %d, %lu at cycle %d\n", static_cast<unsigned long>(warmHeap),
                 warmCycle, static_cast<unsigned long>(lastHeap), cycles);
     // The checking heap holds freed blocks back, so the bytes say nothing about leaks there.
-    if (!heapChecked())
+    if (!heapChecked()) {
         EXPECT_LE(lastHeap, warmHeap + heapSlack)
             << "heap bytes in use at cycle " << warmCycle << ": " << warmHeap << ", at cycle " << cycles << ": "
             << lastHeap;
+    }
 }
 
 }  // namespace
