@@ -19,15 +19,30 @@ struct Declared {
 
 typedef std::pair<std::wstring, std::wstring> OrderPair;  // (held, then taken)
 
-std::map<const CRITICAL_SECTION*, LockState> lockStates;
-std::map<const CRITICAL_SECTION*, Declared> declaredLocks;
-std::map<DWORD, std::vector<const CRITICAL_SECTION*>> heldLocks;  // per thread, in taking order
-std::map<OrderPair, std::wstring> learnedOrder;                   // the thread that first showed a pair
-std::set<std::wstring> reported;
-std::vector<std::wstring> failures;
-std::map<DWORD, int> startedThreads;
-int startedCount;
-DWORD uiThread;
+struct LockChecks {
+    std::map<const CRITICAL_SECTION*, LockState> lockStates;
+    std::map<const CRITICAL_SECTION*, Declared> declaredLocks;
+    std::map<DWORD, std::vector<const CRITICAL_SECTION*>> heldLocks;  // per thread, in taking order
+    std::map<OrderPair, std::wstring> learnedOrder;                   // the thread that first showed a pair
+    std::set<std::wstring> reported;
+    std::vector<std::wstring> failures;
+    std::map<DWORD, int> startedThreads;
+    int startedCount;
+    DWORD uiThread;
+};
+
+// Never destroyed: the program's own static destructors and the runtime's detach code still enter and
+// delete critical sections after this library's statics would be gone.
+LockChecks& checks = *new LockChecks();
+std::map<const CRITICAL_SECTION*, LockState>& lockStates = checks.lockStates;
+std::map<const CRITICAL_SECTION*, Declared>& declaredLocks = checks.declaredLocks;
+std::map<DWORD, std::vector<const CRITICAL_SECTION*>>& heldLocks = checks.heldLocks;
+std::map<OrderPair, std::wstring>& learnedOrder = checks.learnedOrder;
+std::set<std::wstring>& reported = checks.reported;
+std::vector<std::wstring>& failures = checks.failures;
+std::map<DWORD, int>& startedThreads = checks.startedThreads;
+int& startedCount = checks.startedCount;
+DWORD& uiThread = checks.uiThread;
 
 // Declared locks are known by name, so an order learned in one life of the item holds in the next.
 std::wstring lockName(const CRITICAL_SECTION* lock)

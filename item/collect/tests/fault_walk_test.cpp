@@ -54,6 +54,21 @@ bool sameStored(const StatusSnapshot& a, const StatusSnapshot& b)
            memcmp(a.startDateText, b.startDateText, sizeof a.startDateText) == 0;
 }
 
+// The figures a pass measures, each as a number, those of the first cards cards included.
+std::vector<double> passFigures(const StatusSnapshot& s, int cards)
+{
+    std::vector<double> figures = {double(s.backupPercent), double(s.backupColor), double(s.mainPercent),
+                                   double(s.mainColor), s.batteryVolts, double(s.remainingHours),
+                                   double(s.remainingMinutes), s.programFreeMB, s.programUsedMB, s.programTotalMB,
+                                   s.storageFreeMB, s.storageUsedMB, s.storageTotalMB, double(s.programColor),
+                                   double(s.storageColor), s.storageSharePercent, s.programUsedPercent,
+                                   s.storageUsedPercent};
+    for (int card = 0; card < cards; ++card)
+        figures.insert(figures.end(), {s.cardTotalMB[card], s.cardUsedPercent[card], double(s.cardColor[card]),
+                                       s.cardFreeMB[card], s.cardUsedMB[card]});
+    return figures;
+}
+
 class FaultWalk : public PassTest {
 protected:
     // A new life of the item: its first pass loads the key, as at every start.
@@ -144,6 +159,82 @@ TEST_F(FaultWalk, EachLoadReadFailedInTurn)
         EXPECT_TRUE(sameStored(*liveSnapshot, expected)) << what;
         EXPECT_TRUE(openCounts() == before) << what << ": no key left open";
     }
+}
+
+// Each use of each call a pass makes, failed in turn while the battery, memory and cards change: every
+// figure is the new one, the old one or zero (a failed card enumeration step ends the list), nothing is left
+// open, and the next pass (at the same tick count) shows the new figures.
+TEST_F(FaultWalk, EachCallOfAPassFailedInTurn)
+{
+    deviceAddCard(cardName, 64 << 20, 32 << 20);
+    deviceAddCard(secondCard, 32 << 20, 16 << 20);
+    storeUsedSettings();
+    storeDword(L"Show Memory Info", 1);
+    storeDword(L"Show Storage Info", 1);
+    storeDword(L"Show Battery Voltage", 1);
+    firstPass();
+    nextPass(window, true);
+
+    auto changeDevice = [] {
+        DevicePower power;
+        deviceGetPower(&power);
+        power.mainPercent = BYTE(power.mainPercent - 1);
+        power.millivolts -= 10;
+        deviceSetPower(&power);
+        DeviceMemory memory;
+        deviceGetMemory(&memory);
+        memory.storageUsed += 1 << 20;
+        memory.programUsed += 1 << 20;
+        deviceSetMemory(&memory);
+        deviceAddCard(cardName, 64 << 20, 30 << 20);
+        deviceAddCard(secondCard, 32 << 20, 12 << 20);
+    };
+    int walked = 0;
+    for (int index = 0; deviceFaultableCall(index); ++index) {
+        const WCHAR* call = deviceFaultableCall(index);
+        nextPass(window, true);
+        int uses = deviceCalls(call);
+        for (int nth = 1; nth <= uses; ++nth, ++walked) {
+            std::string what = narrow(call) + " use " + std::to_string(nth) + " of " + std::to_string(uses);
+            StatusSnapshot before = *liveSnapshot;
+            DevicePower power;
+            deviceGetPower(&power);
+            DeviceMemory memory;
+            deviceGetMemory(&memory);
+            changeDevice();
+            nextPass(window, true);
+            StatusSnapshot changed = *liveSnapshot;
+
+            // The same pass again from the same record, device and time, with the call failing.
+            *liveSnapshot = before;
+            now -= 1000;
+            OpenCounts open = openCounts();
+            ASSERT_TRUE(deviceSetFaultAt(call, nullptr, faultNth, DWORD(nth))) << what;
+            nextPass(window, true);
+            deviceSetFault(call, nullptr, faultOff);
+            EXPECT_TRUE(openCounts() == open) << what << ": nothing left open";
+            // A failed step of the card enumeration ends the list there.
+            int cards = liveSnapshot->cardCount;
+            EXPECT_LE(cards, changed.cardCount) << what;
+            std::vector<double> failed = passFigures(*liveSnapshot, cards), updated = passFigures(changed, cards),
+                                old = passFigures(before, cards);
+            for (size_t i = 0; i < failed.size(); ++i)
+                EXPECT_TRUE(failed[i] == updated[i] || failed[i] == old[i] || failed[i] == 0.0)
+                    << what << ": figure " << i << " is " << failed[i] << ", neither " << updated[i] << " nor "
+                    << old[i];
+            now -= 1000;
+            nextPass(window, true);
+            EXPECT_EQ(liveSnapshot->cardCount, changed.cardCount) << what;
+            EXPECT_EQ(passFigures(*liveSnapshot, changed.cardCount), passFigures(changed, changed.cardCount))
+                << what << ": the next pass shows the new figures";
+            deviceSetPower(&power);
+            deviceSetMemory(&memory);
+            deviceAddCard(cardName, 64 << 20, 32 << 20);
+            deviceAddCard(secondCard, 32 << 20, 16 << 20);
+            nextPass(window, true);
+        }
+    }
+    EXPECT_GE(walked, 10) << "the pass's calls: power, memory, store, cards, their space, the registry";
 }
 
 }  // namespace
