@@ -18,8 +18,9 @@ std::atomic<int> currentLine;
 std::atomic<ULONGLONG> commandStart;
 
 // A command that does not complete within the bound has deadlocked: the run fails instead of hanging.
-DWORD WINAPI watchdog(void*)
+DWORD WINAPI watchdog(void* started)
 {
+    SetEvent(started);
     for (;;) {
         Sleep(250);
         ULONGLONG start = commandStart;
@@ -220,7 +221,16 @@ int runScript(const std::wstring& text, bool trace)
         lines.push_back(line);
         start = end + 1;
     }
-    CreateThread(nullptr, 0, watchdog, nullptr, 0, nullptr);
+    // A process that exits while one of its threads is still starting can make Wine print "wine client error:
+    // ...: sendmsg: ..." from that thread, as it hands its pipes to a server that has already dropped the process;
+    // a mistake on the first line would exit that soon.
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, watchdog, started, 0, nullptr);
+    if (thread) {
+        WaitForSingleObject(started, INFINITE);
+        CloseHandle(thread);
+    }
+    CloseHandle(started);
     for (int line = 1; size_t(line) <= lines.size(); ++line) {
         Arguments words;
         std::wstring error;
