@@ -2,13 +2,17 @@
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
 # screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
 # bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md.
+# make release: the product alone in $(BUILD)/release (the two DLLs, small, and Kelvandrix.cab); it prints their
+# sizes and what fills them, and rewrites the README's release block. make test builds it too.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
 UBSAN_BUILD = $(BUILD)-ubsan
-CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+RELEASE_BUILD = $(BUILD)/release
+TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+CONFIGURE = cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan test demo soak bench clean
+.PHONY: all deps build prefix ubsan release-build release test demo soak bench clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 
@@ -29,7 +33,15 @@ ubsan: deps
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 
-test: build prefix ubsan
+release-build: deps
+	cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DKELVANDRIX_PRODUCT_ONLY=ON -B $(RELEASE_BUILD)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+release: release-build
+	scripts/release-report $(RELEASE_BUILD) > $(RELEASE_BUILD)/sizes.md; status=$$?; \
+	cat $(RELEASE_BUILD)/sizes.md; scripts/readme-block release $(RELEASE_BUILD)/sizes.md; exit $$status
+
+test: build release-build prefix ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
 	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^scenario_'
