@@ -1,4 +1,5 @@
-// today.exe [--keep] [--settings-only] [--cwd FOLDER] SCRIPT|-: the Today screen running one scenario script.
+// today.exe [--keep] [--settings-only] [--plugins FOLDER] [--cwd FOLDER] SCRIPT|-: the Today screen running one
+// scenario script.
 #include <objbase.h>
 #include "boxes.h"
 #include "dialogs.h"
@@ -54,13 +55,15 @@ int wmain(int argc, wchar_t** argv)
             host.settingsOnly = true;
         else if (word == L"--cwd" && i + 1 < argc)
             host.callerFolder = argv[++i];
+        else if (word == L"--plugins" && i + 1 < argc)
+            host.pluginFolder = argv[++i];
         else if (scriptName.empty())
             scriptName = word;
         else
             scriptName.clear(), i = argc;
     }
     if (scriptName.empty()) {
-        printEvent(L"use: today [--keep] [--settings-only] [--cwd FOLDER] SCRIPT|-");
+        printEvent(L"use: today [--keep] [--settings-only] [--plugins FOLDER] [--cwd FOLDER] SCRIPT|-");
         return 2;
     }
     std::wstring script;
@@ -72,7 +75,8 @@ int wmain(int argc, wchar_t** argv)
     WCHAR module[MAX_PATH];
     GetModuleFileNameW(nullptr, module, MAX_PATH);
     host.hostFolder = folderOf(module);
-    host.pluginPath = host.hostFolder + L"\\Kelvandrix.dll";
+    host.pluginFolder = host.pluginFolder.empty() ? host.hostFolder : hostPath(host.pluginFolder);
+    host.pluginPath = host.pluginFolder + L"\\Kelvandrix.dll";
     // Paths that begin with "\" then resolve inside the prefix, never on the machine's own file system.
     WCHAR windows[MAX_PATH];
     GetWindowsDirectoryW(windows, MAX_PATH);
