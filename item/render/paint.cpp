@@ -1,7 +1,6 @@
 // Painting the item from its own copy of the live snapshot: icons, gauges and texts over the Today
 // screen's own background, in the Today screen's text colour.
 #include "paint.h"
-#include <cwchar>
 #include "measure.h"
 #include "steps.h"
 #include "texts.h"
@@ -9,6 +8,7 @@
 #include "../core/gauge.h"
 #include "../core/rows.h"
 #include "../core/tracking.h"
+#include "../platform/text.h"
 #include "../platform/today.h"
 #include "../state/state.h"
 
@@ -87,12 +87,12 @@ void drawFill(HDC dc, HBRUSH brush, const RECT& fill)
 void drawText(HDC dc, const RECT& box, UINT alignment)
 {
     RECT into = box;
-    DrawTextW(dc, textBuffer, lstrlenW(textBuffer), &into, DT_SINGLELINE | DT_VCENTER | alignment);
+    DrawTextW(dc, textBuffer, int(wcslen(textBuffer)), &into, DT_SINGLELINE | DT_VCENTER | alignment);
 }
 
 void drawLiteral(HDC dc, const WCHAR* text, const RECT& box, UINT alignment)
 {
-    lstrcpynW(textBuffer, text, textBufferLength);
+    copyText(textBuffer, textBufferLength, text);
     drawText(dc, box, alignment);
 }
 
@@ -170,10 +170,10 @@ void drawBatteryRow(HDC dc, const PaintObjects& objects)
         const RECT& gauge = shown.mainGaugeRect;
         drawLiteral(dc, L"Charging", RECT{gauge.left, gauge.top - 3, gauge.right, gauge.bottom + 3}, DT_CENTER);
     }
-    swprintf(textBuffer, textBufferLength, L"%ld%%", long(shown.mainPercent));
+    formatText(textBuffer, textBufferLength, L"%ld%%", long(shown.mainPercent));
     drawText(dc, shown.mainPercentTextRect, DT_RIGHT);
     if (shown.showVoltage) {
-        swprintf(textBuffer, textBufferLength, L"%.2fV", shown.batteryVolts);
+        formatText(textBuffer, textBufferLength, L"%.2fV", shown.batteryVolts);
         drawText(dc, shown.voltageTextRect, DT_CENTER);
     }
     if (shown.showRechargeTime)

@@ -1,6 +1,6 @@
 // The texts the item shows: figures, the up counter and the memory label.
 #include "texts.h"
-#include <cwchar>
+#include "../platform/text.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool sameDate(const SYSTEMTIME& one, const SYSTEMTIME& other)
 
 void formatFigure(WCHAR* text, int length, double figure)
 {
-    swprintf(text, length, L"%.1f", figure);
+    formatText(text, length, L"%.1f", figure);
 }
 
 void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, const SYSTEMTIME& now)
@@ -34,8 +34,8 @@ void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, co
     if (!sameDate(snapshot.upCounterStartTime, now))
         GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &snapshot.upCounterStartTime, nullptr, datePart,
                        timePartLength);
-    swprintf(text, length, L"%d:%02d - %ls %ls", int(snapshot.upCounterHours), int(snapshot.upCounterMinutes),
-             timePart, datePart);
+    formatText(text, length, L"%d:%02d - %ls %ls", int(snapshot.upCounterHours), int(snapshot.upCounterMinutes),
+               timePart, datePart);
 }
 
 const MemoryFigures& memoryFigures(int32_t displayType)

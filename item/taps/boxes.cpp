@@ -1,8 +1,8 @@
 // The texts of the information boxes, formatted from a copy of the snapshot.
 #include "boxes.h"
-#include <cwchar>
 #include "../core/durations.h"
 #include "../core/estimate.h"
+#include "../platform/text.h"
 
 namespace {
 
@@ -26,20 +26,20 @@ const WCHAR* basisName(int32_t calcType)
 void formatRechargeBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
 {
     if (snapshot.rechargeHours != 0)
-        swprintf(text, length,
-                 L"Device has been on\n%d hours and %d minutes since last recharge\n\n"
-                 L"Do you want to reset battery up-time to 0:00?",
-                 int(snapshot.rechargeHours), int(snapshot.rechargeMinutes));
+        formatText(text, length,
+                   L"Device has been on\n%d hours and %d minutes since last recharge\n\n"
+                   L"Do you want to reset battery up-time to 0:00?",
+                   int(snapshot.rechargeHours), int(snapshot.rechargeMinutes));
     else
-        swprintf(text, length,
-                 L"Device has been on\n%d minutes since last recharge\n\n"
-                 L"Do you want to reset battery up-time to 0:00?",
-                 int(snapshot.rechargeMinutes));
+        formatText(text, length,
+                   L"Device has been on\n%d minutes since last recharge\n\n"
+                   L"Do you want to reset battery up-time to 0:00?",
+                   int(snapshot.rechargeMinutes));
 }
 
 void formatBackupBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
 {
-    swprintf(text, length, L"Charge: %d%%", int(snapshot.backupPercent));
+    formatText(text, length, L"Charge: %d%%", int(snapshot.backupPercent));
 }
 
 void formatRemainingBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
@@ -51,28 +51,28 @@ void formatRemainingBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
     formatEstimate(average, estimateLength, estimates.average);
     int32_t calcType = snapshot.timeCalcType;
     const WCHAR* next = isBasis(calcType) ? basisName(nextInCycle(calcType)) : L"";
-    swprintf(text, length,
-             L"Estimated time remaining\nis based on:\n%ls\n\n%ls - Current Power Use\n%ls - Avg (Curr Charge)\n"
-             L"%ls - Average Power Use\n\nDo you want to change Calc Type to\n%ls?",
-             basisName(calcType), current, chargeAverage, average, next);
+    formatText(text, length,
+               L"Estimated time remaining\nis based on:\n%ls\n\n%ls - Current Power Use\n%ls - Avg (Curr Charge)\n"
+               L"%ls - Average Power Use\n\nDo you want to change Calc Type to\n%ls?",
+               basisName(calcType), current, chargeAverage, average, next);
 }
 
 void formatMainBatteryBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
 {
     if (snapshot.showVoltage)
-        swprintf(text, length, L"Charge:  %d%%\nVoltage: %.3f", int(snapshot.mainPercent), snapshot.batteryVolts);
+        formatText(text, length, L"Charge:  %d%%\nVoltage: %.3f", int(snapshot.mainPercent), snapshot.batteryVolts);
     else
-        swprintf(text, length, L"Charge:  %d%%", int(snapshot.mainPercent));
+        formatText(text, length, L"Charge:  %d%%", int(snapshot.mainPercent));
 }
 
 void formatSoftResetBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
 {
     if (snapshot.softResetHours != 0)
-        swprintf(text, length, L"Device has been on for \n%d Hours and %d Minutes\nsince last soft reset",
-                 int(snapshot.softResetHours), int(snapshot.softResetMinutes));
+        formatText(text, length, L"Device has been on for \n%d Hours and %d Minutes\nsince last soft reset",
+                   int(snapshot.softResetHours), int(snapshot.softResetMinutes));
     else
-        swprintf(text, length, L"Device has been on for \n%d Minutes\nsince last soft reset",
-                 int(snapshot.softResetMinutes));
+        formatText(text, length, L"Device has been on for \n%d Minutes\nsince last soft reset",
+                   int(snapshot.softResetMinutes));
 }
 
 void formatTotalUpTimeBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
@@ -85,23 +85,23 @@ void formatTotalUpTimeBox(WCHAR* text, int length, const StatusSnapshot& snapsho
                    localeTextLength);
     int written;
     if (snapshot.upCounterHours != 0)
-        written = swprintf(text, length, L"Device has been on for \n%d Hours and %d Minutes\ntotal since\n%ls %ls",
-                           int(snapshot.upCounterHours), int(snapshot.upCounterMinutes), time, date);
+        written = formatText(text, length, L"Device has been on for \n%d Hours and %d Minutes\ntotal since\n%ls %ls",
+                             int(snapshot.upCounterHours), int(snapshot.upCounterMinutes), time, date);
     else
-        written = swprintf(text, length, L"Device has been on for \n%d Minutes\ntotal since\n%ls %ls",
-                           int(snapshot.upCounterMinutes), time, date);
-    if (written < 0 || written >= length)
+        written = formatText(text, length, L"Device has been on for \n%d Minutes\ntotal since\n%ls %ls",
+                             int(snapshot.upCounterMinutes), time, date);
+    if (written >= length - 1)
         return;
-    swprintf(text + written, length - written,
-             L"\n\nIt has been on for \n%d Hours and %d Minutes\nsince the last hard reset on %ls\n\n"
-             L"Do You Want To Reset the Up-Time Counter Now?",
-             int(snapshot.sinceStartHours), int(snapshot.sinceStartMinutes), snapshot.startDateText);
+    formatText(text + written, length - written,
+               L"\n\nIt has been on for \n%d Hours and %d Minutes\nsince the last hard reset on %ls\n\n"
+               L"Do You Want To Reset the Up-Time Counter Now?",
+               int(snapshot.sinceStartHours), int(snapshot.sinceStartMinutes), snapshot.startDateText);
 }
 
 void formatCardBox(WCHAR* text, int length, const StatusSnapshot& snapshot, int card)
 {
     double totalMB = snapshot.cardTotalMB[card];
     double freeMB = snapshot.cardFreeMB[card];
-    swprintf(text, length, L"Available: %9.2f Mb\n     Used: %9.2f Mb\n      Free: %9.2f Mb", totalMB,
-             totalMB - freeMB, freeMB);
+    formatText(text, length, L"Available: %9.2f Mb\n     Used: %9.2f Mb\n      Free: %9.2f Mb", totalMB,
+               totalMB - freeMB, freeMB);
 }
