@@ -98,7 +98,11 @@ std::wstring installPackage(const Package& package, const std::vector<long long>
                 printEvent(L"copy failed " + quoted(file.second));
                 ++failedFiles;
             }
-        WORD failedKeys = package.values ? writeValues(*package.values) : writeRegistrationValues(installedPath) ? 0 : 1;
+        WORD failedKeys = 0;
+        if (package.values)
+            failedKeys = writeValues(*package.values);
+        else if (!writeRegistrationValues(installedPath))
+            failedKeys = 1;
         InstallExitCode exit = hooks.installExit(host.todayWindow, installFolder, 0, failedFiles, failedKeys, 0, 0);
         printHook(L"Install_Exit failedfiles=" + std::to_wstring(failedFiles) + L" failedkeys=" +
                       std::to_wstring(failedKeys),
@@ -117,7 +121,7 @@ std::wstring install(const Arguments& words)
     std::wstring error;
     if (!parseSettings(words, fromCabinet ? 1 : 0, {L"first", L"upgrade"}, flags, error) || flags[0] > 1 ||
         flags[1] > 1)
-        return L"use: install [FILE.cab] [first=0|1] [upgrade=0|1]";
+        return badUse();
     if (!fromCabinet)
         return installPackage({builtSetupPath(), {{host.pluginPath, installedPath}}, nullptr}, flags);
     Cabinet cabinet;
@@ -139,7 +143,7 @@ std::wstring install(const Arguments& words)
 std::wstring uninstall(const Arguments& words)
 {
     if (!words.empty())
-        return L"use: uninstall";
+        return badUse();
     SetupHooks hooks;
     if (!loadSetup(builtSetupPath(), hooks))
         return L"cannot load setup.dll";
@@ -158,7 +162,7 @@ std::wstring uninstall(const Arguments& words)
 std::wstring files(const Arguments& words)
 {
     if (!words.empty())
-        return L"use: files";
+        return badUse();
     bool any = false;
     for (const WCHAR* path : pluginFiles)
         if (fileExists(path)) {
@@ -173,4 +177,8 @@ std::wstring files(const Arguments& words)
 }  // namespace
 
 const Command installCommands[] = {
-    {L"install", install}, {L"uninstall", uninstall}, {L"files", files}, {nullptr, nullptr}};
+    {L"install", install, L"[FILE.cab] [first=0|1] [upgrade=0|1]"},
+    {L"uninstall", uninstall, L""},
+    {L"files", files, L""},
+    {nullptr, nullptr, nullptr},
+};
