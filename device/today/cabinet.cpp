@@ -52,9 +52,12 @@ bool readWholeFile(const std::wstring& path, std::vector<uint8_t>& bytes)
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD size = GetFileSize(file, nullptr);
-    bytes.resize(size);
     DWORD read = 0;
-    bool whole = size == INVALID_FILE_SIZE ? false : ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
+    bool whole = size != INVALID_FILE_SIZE;
+    if (whole) {
+        bytes.resize(size);
+        whole = ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
+    }
     CloseHandle(file);
     return whole;
 }
