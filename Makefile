@@ -1,7 +1,9 @@
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
 # screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
-# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md.
+# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md;
+# make pictures: the pictures that make test compares are written anew as its references (look at them
+# first), and the README's screenshots in docs/ are made from them.
 # make release: the product alone in $(BUILD)/release (the two DLLs, small, and Kelvandrix.cab); it prints their
 # sizes and what fills them, and rewrites the README's release block. make test builds it too.
 BUILD ?= build
@@ -12,7 +14,7 @@ RELEASE_BUILD = $(BUILD)/release
 TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 CONFIGURE = cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan release-build release test demo soak bench clean
+.PHONY: all deps build prefix ubsan release-build release test demo soak bench pictures clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 
@@ -44,7 +46,7 @@ release: release-build
 test: build release-build prefix ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
-	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^scenario_'
+	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture)_'
 
 soak: build prefix
 	scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run $(BUILD)/bin/soak.exe
@@ -54,6 +56,16 @@ demo: build release-build prefix
 
 bench: build prefix
 	scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
+
+PICTURES = tests/pictures/tour
+pictures: build prefix
+	for script in tools/tour.today tests/pictures/*.today; do \
+	    scripts/with-wineserver.sh $(BUILD) tests/run-pictures.sh $(BUILD) $$script --write || exit 1; \
+	done
+	python3 scripts/pictures.py column docs/today.png $(PICTURES)/02-six-hours-on-battery.png \
+	    $(PICTURES)/03-card-inserted.png $(PICTURES)/05-charging.png
+	python3 scripts/pictures.py row docs/settings.png $(PICTURES)/06-settings-general.png \
+	    $(PICTURES)/07-settings-gauges.png
 
 clean:
 	rm -rf $(BUILD) $(UBSAN_BUILD) demo
