@@ -1,9 +1,9 @@
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
-# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
-# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md;
-# make pictures: the pictures that make test compares are written anew as its references (look at them
-# first), and the README's screenshots in docs/ are made from them.
+# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds, side by side,
+# each in a copy of the prefix); make bench: the benchmark, in real time and so never part of make test, its
+# table also in $(BUILD)/bench/results.md; make pictures: the pictures that make test compares are written anew
+# as its references (look at them first), and the README's screenshots in docs/ are made from them.
 # make release: the product alone in $(BUILD)/release (the two DLLs, small, and Kelvandrix.cab); it prints their
 # sizes and what fills them, and rewrites the README's release block. make test builds it too.
 BUILD ?= build
@@ -17,6 +17,7 @@ CONFIGURE = cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release
 .PHONY: all deps build prefix ubsan release-build release test demo soak bench pictures clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
+SOAK_JOBS ?= 3
 
 all: build
 
@@ -49,7 +50,7 @@ test: build release-build prefix ubsan
 	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture)_'
 
 soak: build prefix
-	scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run $(BUILD)/bin/soak.exe
+	SOAK_JOBS=$(SOAK_JOBS) scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)
 
 demo: build release-build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
