@@ -1,3 +1,4 @@
+# make run: the item in a window on the display, with the device panel (SCRIPT=FILE runs a script first);
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
 # screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
@@ -8,7 +9,7 @@ JOBS ?= $(shell nproc)
 UBSAN_BUILD = $(BUILD)-ubsan
 CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan test demo soak bench clean
+.PHONY: all deps build prefix prefix-window run ubsan test demo soak bench clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 
@@ -24,15 +25,21 @@ build: deps
 prefix: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix
 
+prefix-window: deps
+	scripts/make-prefix.sh $(BUILD)/wineprefix-window x11
+
+run: build prefix-window
+	BUILD=$(BUILD) tools/today --window $(SCRIPT)
+
 ubsan: deps
 	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 
-test: build prefix ubsan
+test: build prefix prefix-window ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
-	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^scenario_'
+	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|window)_'
 
 soak: build prefix
 	scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run $(BUILD)/bin/soak.exe

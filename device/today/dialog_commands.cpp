@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <colordlg.h>
 #include <deque>
+#include "boxes.h"
 #include "dialogs.h"
 #include "host.h"
 #include "script.h"
@@ -21,6 +22,8 @@ struct DialogAction {
 std::deque<DialogAction> actions;
 std::deque<std::wstring> colourAnswers;  // "RRGGBB" or "cancel", for the next colour pickers
 HWND optionsDialog;
+HWND waitingPicker;  // a colour picker left to the person
+bool actionsScheduled;
 int openedOnLine;
 
 void dump(HWND dialog)
@@ -51,6 +54,8 @@ void stopRun(const std::wstring& why)
     ExitProcess(2);
 }
 
+void scheduleActions();
+
 void apply(HWND dialog, const DialogAction& action)
 {
     HWND control = GetDlgItem(dialog, action.control);
@@ -75,19 +80,40 @@ void apply(HWND dialog, const DialogAction& action)
     }
 }
 
-// One action a tick, from the dialog's own message loop; a message box an action opens runs inside it.
+// One action a tick, from the dialog's own message loop; a message box an action opens runs inside it. When
+// the actions run out the person has the dialog, or, in a script, the run stops.
 void CALLBACK nextAction(HWND, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(nullptr, timer);
+    actionsScheduled = false;
     if (!IsWindow(optionsDialog))
         return;
-    if (actions.empty())
-        stopRun(L"the options dialog is still open and no dialog action is left");
+    if (actions.empty()) {
+        if (!host.personDrives)
+            stopRun(L"the options dialog is still open and no dialog action is left");
+        return;
+    }
     DialogAction action = actions.front();
     actions.pop_front();
     apply(optionsDialog, action);
     if (IsWindow(optionsDialog))
-        SetTimer(nullptr, 0, 0, nextAction);
+        scheduleActions();
+}
+
+void scheduleActions()
+{
+    actionsScheduled = true;
+    SetTimer(nullptr, 0, 0, nextAction);
+}
+
+void printPicker(HWND picker, int button)
+{
+    WCHAR rgb[8] = L"cancel";
+    if (button == IDOK)
+        swprintf(rgb, 8, L"%02X%02X%02X", GetDlgItemInt(picker, COLOR_RED, nullptr, FALSE) & 0xFF,
+                 GetDlgItemInt(picker, COLOR_GREEN, nullptr, FALSE) & 0xFF,
+                 GetDlgItemInt(picker, COLOR_BLUE, nullptr, FALSE) & 0xFF);
+    printEvent(std::wstring(L"color picker -> ") + rgb);
 }
 
 void answerPicker(HWND picker)
@@ -102,7 +128,6 @@ void answerPicker(HWND picker)
         SetDlgItemInt(picker, COLOR_GREEN, (rgb >> 8) & 0xFF, FALSE);
         SetDlgItemInt(picker, COLOR_BLUE, rgb & 0xFF, FALSE);
     }
-    printEvent(L"color picker -> " + answer);
     int button = pick ? IDOK : IDCANCEL;
     PostMessageW(picker, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(picker, button)));
 }
@@ -140,11 +165,17 @@ std::wstring dialog(const Arguments& words)
         if (words[1] != L"cancel" && (words[1].size() != 6 || swscanf(words[1].c_str(), L"%6x%lc", &rgb, &tail) != 1))
             return L"use: dialog color RRGGBB|cancel";
         colourAnswers.push_back(words[1]);
+        if (IsWindow(waitingPicker)) {
+            answerPicker(waitingPicker);
+            waitingPicker = nullptr;
+        }
         return L"";
     }
     if (!withId && kind != L"dump" && kind != L"shot" && kind != L"ok")
         return L"unknown dialog action \"" + kind + L"\"";
     actions.push_back({kind, int(number), wanted == 3 ? words[2] : kind == L"shot" ? words[1] : L""});
+    if (host.personDrives && IsWindow(optionsDialog) && !actionsScheduled)
+        scheduleActions();
     return L"";
 }
 
@@ -157,10 +188,19 @@ void onDialogActivated(HWND dialog)
             return;
         optionsDialog = dialog;
         openedOnLine = currentScriptLine();
-        SetTimer(nullptr, 0, 0, nextAction);
+        scheduleActions();
     } else if (GetDlgItem(dialog, COLOR_RED)) {
-        answerPicker(dialog);
+        watchEndingButton(dialog, printPicker);
+        if (!host.personDrives || !colourAnswers.empty())
+            answerPicker(dialog);
+        else
+            waitingPicker = dialog;
     }
+}
+
+HWND openOptionsDialog()
+{
+    return IsWindow(optionsDialog) ? optionsDialog : nullptr;
 }
 
 const Command dialogCommands[] = {{L"settings", settings}, {L"dialog", dialog}, {nullptr, nullptr}};

@@ -1,4 +1,6 @@
 // today.exe [--keep] [--settings-only] [--cwd FOLDER] SCRIPT|-: the Today screen running one scenario script.
+// today.exe --window [--keep] [--cwd FOLDER] [SCRIPT]: the Today screen in a window on the display, with the
+// device panel; SCRIPT runs first, then the person and standard input drive it.
 #include <objbase.h>
 #include "boxes.h"
 #include "dialogs.h"
@@ -6,6 +8,7 @@
 #include "host.h"
 #include "registration.h"
 #include "script.h"
+#include "window.h"
 
 namespace {
 
@@ -29,9 +32,7 @@ bool readScript(const std::wstring& name, std::wstring& text)
         bytes.append(buffer, read);
     if (name != L"-")
         CloseHandle(file);
-    int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-    text.assign(length, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0], length);
+    text = fromUtf8(bytes);
     return true;
 }
 
@@ -45,11 +46,14 @@ std::wstring folderOf(const std::wstring& path)
 int wmain(int argc, wchar_t** argv)
 {
     bool keep = false;
+    bool badArguments = false;
     std::wstring scriptName;
     for (int i = 1; i < argc; ++i) {
         std::wstring word = argv[i];
         if (word == L"--keep")
             keep = true;
+        else if (word == L"--window")
+            host.windowMode = true;
         else if (word == L"--settings-only")
             host.settingsOnly = true;
         else if (word == L"--cwd" && i + 1 < argc)
@@ -57,14 +61,17 @@ int wmain(int argc, wchar_t** argv)
         else if (scriptName.empty())
             scriptName = word;
         else
-            scriptName.clear(), i = argc;
+            badArguments = true;
     }
-    if (scriptName.empty()) {
-        printEvent(L"use: today [--keep] [--settings-only] [--cwd FOLDER] SCRIPT|-");
+    // The window's standard input carries typed commands, so its script is a file.
+    badArguments |= host.windowMode ? host.settingsOnly || scriptName == L"-" : scriptName.empty();
+    if (badArguments) {
+        printEvent(L"use: today [--keep] [--settings-only] [--cwd FOLDER] SCRIPT|-, or today --window [--keep] "
+                   L"[--cwd FOLDER] [SCRIPT]");
         return 2;
     }
     std::wstring script;
-    if (!readScript(scriptName, script)) {
+    if (!scriptName.empty() && !readScript(scriptName, script)) {
         printEvent(L"cannot read " + scriptName);
         return 2;
     }
@@ -87,6 +94,8 @@ int wmain(int argc, wchar_t** argv)
     deviceSetLaunchHook(printLaunch);
     createTodayWindows();
     watchBoxes(onDialogActivated);
+    if (host.windowMode)
+        return runWindow(script);
     if (!loadItem()) {
         printEvent(L"cannot load the plug-in");
         return 2;

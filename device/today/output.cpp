@@ -48,3 +48,11 @@ std::wstring hostPath(const std::wstring& name)
             c = L'\\';
     return path;
 }
+
+std::wstring fromUtf8(const std::string& bytes)
+{
+    int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+    std::wstring text(length, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0], length);
+    return text;
+}

@@ -6,7 +6,8 @@
 
 namespace {
 
-const Command* const commandTables[] = {deviceCommands, installCommands, itemCommands, registryCommands, dialogCommands};
+const Command* const commandTables[] = {deviceCommands, installCommands, itemCommands, registryCommands, dialogCommands,
+                                        windowCommands};
 const DWORD commandBound = 60000;  // real milliseconds; far beyond any command's need
 
 std::atomic<int> currentLine;
@@ -47,7 +48,8 @@ CommandHandler findCommand(const std::wstring& name)
     return nullptr;
 }
 
-// Splits a line into words: blanks separate, "..." quotes (with \n, \" and \\), # starts a comment.
+}  // namespace
+
 bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error)
 {
     words.clear();
@@ -83,8 +85,6 @@ bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error)
     }
     return true;
 }
-
-}  // namespace
 
 bool parseNumber(const std::wstring& text, unsigned long long limit, unsigned long long& value)
 {
@@ -128,37 +128,39 @@ int currentScriptLine()
     return currentLine;
 }
 
+std::wstring runLine(const std::wstring& source)
+{
+    Arguments words;
+    std::wstring error;
+    if (!splitWords(source, words, error))
+        return error;
+    if (words.empty())
+        return L"";
+    CommandHandler run = findCommand(words[0]);
+    if (!run)
+        return L"unknown command \"" + words[0] + L"\"";
+    error = run(Arguments(words.begin() + 1, words.end()));
+    // The Today screen reloads its items from its own loop, never inside one nested in the item's code.
+    if (error.empty() && host.reloadRequested) {
+        host.reloadRequested = false;
+        reloadItems();
+    }
+    return error;
+}
+
 int runScript(const std::wstring& text)
 {
     CreateThread(nullptr, 0, watchdog, nullptr, 0, nullptr);
     size_t start = 0;
-    for (int line = 1; start <= text.size(); ++line) {
+    for (int line = 1; start <= text.size() && !host.quitRequested; ++line) {
         size_t end = text.find(L'\n', start);
         end = end == std::wstring::npos ? text.size() : end;
         std::wstring source = text.substr(start, end - start);
         start = end + 1;
 
-        Arguments words;
-        std::wstring error;
-        if (!splitWords(source, words, error)) {
-            printEvent(L"line " + std::to_wstring(line) + L": " + error);
-            return 2;
-        }
-        if (words.empty())
-            continue;
-        CommandHandler run = findCommand(words[0]);
-        if (!run) {
-            printEvent(L"line " + std::to_wstring(line) + L": unknown command \"" + words[0] + L"\"");
-            return 2;
-        }
         currentLine = line;
         commandStart = GetTickCount64();
-        error = run(Arguments(words.begin() + 1, words.end()));
-        // The Today screen reloads its items from its own loop, never inside one nested in the item's code.
-        if (error.empty() && host.reloadRequested) {
-            host.reloadRequested = false;
-            reloadItems();
-        }
+        std::wstring error = runLine(source);
         commandStart = 0;
         if (!error.empty()) {
             printEvent(L"line " + std::to_wstring(line) + L": " + error);
