@@ -10,7 +10,7 @@ struct Pacing {
 
 extern Pacing pacing;
 
-const unsigned pacingTick = 100;  // real milliseconds between moves of the clock
+const unsigned pacingTick = 200;  // real milliseconds between moves of the clock
 
 // Lets pass the device time that the real time since the last call asks for, stepping the battery and
 // querying the item on the way. Device time stands still while a box or dialog of the item is open.

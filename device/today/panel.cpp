@@ -84,10 +84,13 @@ void addGroup(const wchar_t* text, int y, int height)
     addControl(L"BUTTON", text, BS_GROUPBOX, 6, y, panelWidth - 12, height, -1);
 }
 
-void addSlider(int id, int y, int width, int maximum)
+// A row of a label, a slider from 0 to maximum and the figure it sets.
+void addSliderRow(const wchar_t* label, int sliderId, int valueId, int y, int width, int maximum)
 {
-    HWND slider = addControl(TRACKBAR_CLASSW, L"", TBS_HORZ | TBS_NOTICKS | WS_TABSTOP, 92, y, width, 22, id);
+    addLabel(label, 16, y + 2, 72);
+    HWND slider = addControl(TRACKBAR_CLASSW, L"", TBS_HORZ | TBS_NOTICKS | WS_TABSTOP, 92, y, width, 22, sliderId);
     SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, maximum));
+    addLabel(L"", 96 + width, y + 2, panelWidth - 108 - width, valueId);
 }
 
 void addNumber(int editId, int spinId, int x, int y, int width, int low, int high)
@@ -121,12 +124,8 @@ int addControls()
 {
     int y = 6;
     addGroup(L"Battery", y, 160);
-    addLabel(L"Main level", 16, y + 20, 72);
-    addSlider(idMainLevel, y + 18, 200, 100);
-    addLabel(L"", 300, y + 20, 64, idMainValue);
-    addLabel(L"Backup level", 16, y + 44, 72);
-    addSlider(idBackupLevel, y + 42, 200, 100);
-    addLabel(L"", 300, y + 44, 64, idBackupValue);
+    addSliderRow(L"Main level", idMainLevel, idMainValue, y + 18, 200, 100);
+    addSliderRow(L"Backup level", idBackupLevel, idBackupValue, y + 42, 200, 100);
     addCheck(idExternalPower, L"External power", 16, y + 68, 120);
     addLabel(L"Voltage (mV)", 170, y + 68, 72);
     addNumber(idVoltage, idVoltageSpin, 246, y + 68, 64, 0, 9999);
@@ -141,12 +140,8 @@ int addControls()
     y += 168;
 
     addGroup(L"Memory used", y, 70);
-    addLabel(L"by storage", 16, y + 20, 72);
-    addSlider(idStorageUsed, y + 18, 166, 1);
-    addLabel(L"", 262, y + 20, 106, idStorageValue);
-    addLabel(L"by programs", 16, y + 44, 72);
-    addSlider(idProgramUsed, y + 42, 166, 1);
-    addLabel(L"", 262, y + 44, 106, idProgramValue);
+    addSliderRow(L"by storage", idStorageUsed, idStorageValue, y + 18, 166, 1);
+    addSliderRow(L"by programs", idProgramUsed, idProgramValue, y + 42, 166, 1);
     y += 78;
 
     addGroup(L"Storage cards", y, 112);

@@ -126,7 +126,7 @@ class Session:
         poll("end of window %r" % name, lambda: not self.xdotool("search", "--name", "^%s$" % name))
 
     def click(self, x, y):
-        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
 
     def item_point(self, point):
         return self.origin[0] + point[0], self.origin[1] + point[1]
@@ -242,9 +242,9 @@ def case_drag(session):
     session.type("device memory")
     before = session.expect("memory ", mark)
     x, y = session.item_point(MEMORY_DIVISION)
-    session.xdotool("mousemove", "--sync", str(x), str(y), "mousedown", "1")
+    session.xdotool("mousemove", str(x), str(y), "mousedown", "1")
     for step in range(1, 9):
-        session.xdotool("mousemove", "--sync", str(x + step * 5), str(y))
+        session.xdotool("mousemove", str(x + step * 5), str(y))
     session.xdotool("mouseup", "1")
     def moved():
         mark = session.mark()
