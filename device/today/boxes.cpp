@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "host.h"
+#include "script.h"
 
 namespace {
 
@@ -13,7 +14,12 @@ const WCHAR originalProcedureProperty[] = L"KelvandrixProcedure";
 const WCHAR pressedProperty[] = L"KelvandrixPressed";
 const WCHAR endedProperty[] = L"KelvandrixEnded";
 
-std::deque<Answer> pendingAnswers;
+struct QueuedAnswer {
+    Answer answer;
+    int line;
+};
+
+std::deque<QueuedAnswer> pendingAnswers;
 std::vector<HWND> openDialogs;
 HWND waitingBox;  // a box left to the person
 void (*otherDialogActivated)(HWND);
@@ -57,7 +63,7 @@ void answerBox(HWND box)
         press(box, IDOK);
         return;
     }
-    bool yes = !pendingAnswers.empty() && pendingAnswers.front() == answerYes;
+    bool yes = !pendingAnswers.empty() && pendingAnswers.front().answer == answerYes;
     if (!pendingAnswers.empty())
         pendingAnswers.pop_front();
     press(box, yes ? IDYES : IDNO);
@@ -117,14 +123,28 @@ LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-void queueAnswer(Answer answer)
+void queueAnswer(Answer answer, int line)
 {
     if (host.personDrives && IsWindow(waitingBox) && !GetPropW(waitingBox, endedProperty)) {
         press(waitingBox, !isQuestion(waitingBox) ? IDOK : answer == answerYes ? IDYES : IDNO);
         waitingBox = nullptr;
         return;
     }
-    pendingAnswers.push_back(answer);
+    pendingAnswers.push_back({answer, line});
+}
+
+std::wstring unusedAnswers()
+{
+    if (pendingAnswers.empty())
+        return L"";
+    std::wstring start = L"line " + std::to_wstring(pendingAnswers.front().line) + L": ";
+    if (pendingAnswers.size() == 1)
+        return start + L"an answer left over at the end: no question box came to take it";
+    std::wstring lines;
+    for (const QueuedAnswer& queued : pendingAnswers)
+        lines += (lines.empty() ? L"" : L", ") + std::to_wstring(queued.line);
+    return start + std::to_wstring(pendingAnswers.size()) + L" answers left over at the end (lines " + lines +
+           L"): no question box came to take them";
 }
 
 void watchBoxes(void (*dialogActivated)(HWND))

@@ -5,10 +5,10 @@
 
 enum Answer { answerYes, answerNo };
 
-// Queues the answer of one question box; boxes take the queued answers in order. A box without one gets its
-// default, No, unless the person drives: then it waits for them, and an answer queued meanwhile presses its
-// button at once (OK on a box that only informs).
-void queueAnswer(Answer answer);
+// Queues the answer of one question box, given on a script line; boxes take the queued answers in order. A box
+// without one gets its default, No, unless the person drives: then it waits for them, and an answer queued
+// meanwhile presses its button at once (OK on a box that only informs).
+void queueAnswer(Answer answer, int line);
 // Watches this thread's windows: message boxes are answered and printed; other dialogs go to the handler.
 void watchBoxes(void (*dialogActivated)(HWND dialog));
 // Calls pressed, once, with the button that ends the dialog: OK, Cancel, Yes or No, however it was pressed

@@ -1,4 +1,4 @@
-// The event log and the translation of file names from the machine into the prefix.
+// The event log and the translation of file names between the machine and the prefix.
 #include "host.h"
 
 void printEvent(const std::wstring& line)
@@ -55,4 +55,15 @@ std::wstring fromUtf8(const std::string& bytes)
     std::wstring text(length, L'\0');
     MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0], length);
     return text;
+}
+
+std::wstring userPath(const std::wstring& path)
+{
+    if (path.size() < 3 || (path[0] != L'Z' && path[0] != L'z') || path[1] != L':' || path[2] != L'\\')
+        return path;
+    std::wstring machine = path.substr(2);
+    for (wchar_t& c : machine)
+        if (c == L'\\')
+            c = L'/';
+    return machine;
 }

@@ -54,7 +54,7 @@ bool addressesOpenDialog(const std::wstring& line)
 // A typed mistake is reported and the window goes on.
 void runTypedLine(const std::wstring& line)
 {
-    std::wstring error = runLine(line);
+    std::wstring error = runLine(line, 0);
     if (!error.empty())
         printEvent(L"input: " + error + L" in \"" + line + L"\"");
 }
@@ -138,7 +138,7 @@ void submitLine(const std::wstring& line)
     runHeldLines();
 }
 
-int runWindow(const std::wstring& script)
+int runWindow(const std::wstring& script, bool trace)
 {
     if (!host.todayWindow) {
         printEvent(missingDisplay());
@@ -150,7 +150,7 @@ int runWindow(const std::wstring& script)
         return 2;
     }
     printWindowPlace();
-    int status = script.empty() ? 0 : runScript(script);
+    int status = script.empty() ? 0 : runScript(script, trace);
     if (status != 0) {
         unloadItem();
         return status;
@@ -166,6 +166,6 @@ int runWindow(const std::wstring& script)
         paceDeviceTime();
     }
     unloadItem();
-    runLine(L"counts");
+    runLine(L"counts", 0);
     return 0;
 }

@@ -5,7 +5,7 @@
 
 // Shows the windows, runs the script (when one is named), then hands over to the person until the window
 // is closed or `quit`; returns the exit status (2 without a usable display).
-int runWindow(const std::wstring& script);
+int runWindow(const std::wstring& script, bool trace);
 // Runs a command line as if typed: at once, or after the command that runs and any open box or dialog of
 // the item, except those that address the open box or dialog.
 void submitLine(const std::wstring& line);

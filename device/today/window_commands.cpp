@@ -19,13 +19,13 @@ std::wstring speed(const Arguments& words)
                 pacing.speed = allowed;
                 return L"";
             }
-    return L"use: speed 1|60|600|3600|pause";
+    return badUse();
 }
 
 std::wstring discharge(const Arguments& words)
 {
     if (words.empty() || (words[0] != L"on" && words[0] != L"off"))
-        return L"use: discharge on|off [rate=PERCENT_PER_HOUR] [uneven=0|1]";
+        return badUse();
     std::vector<long long> values;
     std::wstring error;
     if (!parseSettings(words, 1, {L"rate", L"uneven"}, values, error))
@@ -47,11 +47,16 @@ std::wstring discharge(const Arguments& words)
 std::wstring quit(const Arguments& words)
 {
     if (!words.empty())
-        return L"use: quit";
+        return badUse();
     host.quitRequested = true;
     return L"";
 }
 
 }  // namespace
 
-const Command windowCommands[] = {{L"speed", speed}, {L"discharge", discharge}, {L"quit", quit}, {nullptr, nullptr}};
+const Command windowCommands[] = {
+    {L"speed", speed, L"1|60|600|3600|pause"},
+    {L"discharge", discharge, L"on|off [rate=PERCENT_PER_HOUR] [uneven=0|1]"},
+    {L"quit", quit, L""},
+    {nullptr, nullptr, nullptr},
+};

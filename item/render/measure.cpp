@@ -1,7 +1,7 @@
 // Text widths in the item's font: fixed texts, and figures by their shape rather than their digits.
 #include "measure.h"
 #include "texts.h"
-#include "../host/state.h"
+#include "../state/state.h"
 
 HFONT createItemFont()
 {
@@ -22,8 +22,9 @@ int32_t measureTextWidth(HDC dc, const WCHAR* text)
 
 int32_t measureFigureWidth(HDC dc, double figure)
 {
-    figureTemplate(textBuffer, textBufferLength, figure);
-    return measureTextWidth(dc, textBuffer);
+    WCHAR shape[textBufferLength];
+    figureTemplate(shape, textBufferLength, figure);
+    return measureTextWidth(dc, shape);
 }
 
 void figureTemplate(WCHAR* text, int length, double figure)

@@ -1,0 +1,29 @@
+// The remaining-time estimates from the seconds-per-percent statistics.
+#pragma once
+#include <cstdint>
+#include "snapshot.h"
+
+// The next value of a setting that cycles 0, 1, 2, 0 (the memory display type, the estimate basis).
+int32_t nextInCycle(int32_t value);
+
+// The two places that show an estimate treat missing statistics and the range of the result their own way.
+enum EstimateForm {
+    // The battery row: a charge average without points of this charge falls back to the all-time average, and
+    // any basis outside 0..2 means all time; whole unsigned seconds, a time already run out is 0.
+    rowEstimate,
+    // The remaining-time box: a charge average without points of this charge is 0; signed 32-bit seconds,
+    // negative when the interval so far exceeds the estimate.
+    boxEstimate,
+};
+
+// The seconds left at tick now by one basis: the level times the seconds per percent, less the seconds of
+// the running interval unless on external power, clamped to the form's range. 0 without statistics.
+int64_t remainingSeconds(const StatusSnapshot& snapshot, int32_t basis, uint32_t now, EstimateForm form);
+
+// The remaining-time box's three estimates at the tick of the latest pass.
+struct RemainingEstimates {
+    int32_t current;
+    int32_t chargeAverage;
+    int32_t average;
+};
+RemainingEstimates remainingEstimates(const StatusSnapshot& snapshot);
