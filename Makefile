@@ -2,7 +2,8 @@
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
 # screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
-# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md.
+# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md,
+# then the window's idle load and tap latency under a virtual display (README's window-bench block).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -47,8 +48,10 @@ soak: build prefix
 demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
 
-bench: build prefix
+bench: build prefix prefix-window
 	scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
+	python3 bench/window_bench.py $(BUILD) $(BUILD)/bench/window.md
+	scripts/readme-block window-bench $(BUILD)/bench/window.md
 
 clean:
 	rm -rf $(BUILD) $(UBSAN_BUILD) demo
