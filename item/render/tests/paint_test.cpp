@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 #include "control.h"
 #include "core/tests/rects.h"
@@ -10,6 +11,8 @@
 #include "state/state.h"
 #include "platform/today.h"
 #include "core/gauge.h"
+#include "render/measure.h"
+#include "render/paint.h"
 
 extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent);
 
@@ -529,6 +532,39 @@ TEST(Paint, APaintDeletesEveryObjectItCreates)
     EXPECT_EQ(deviceGdiObjectsAlive(), alive);
     // A pen, the main, backup, program and storage brushes, the font and one brush per card.
     EXPECT_EQ(deviceGdiObjectsCreated() - created, paints * (6 + liveSnapshot->cardCount));
+    closeItem(item);
+}
+
+// The routine that paints the window draws the same pixels into a memory bitmap, from the snapshot the paint
+// laid out, and writes nothing into liveSnapshot.
+TEST(Paint, DrawItemDrawsTheSamePixelsIntoAMemoryBitmap)
+{
+    Item item = openItem(everyRow(40));
+    Picture painted = paint(item);
+    StatusSnapshot laidOut = *liveSnapshot;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, painted.width, painted.height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ replacedBitmap = SelectObject(memory, bitmap);
+    RECT client = {0, 0, painted.width, painted.height};
+    SetDCBrushColor(memory, watermark);
+    FillRect(memory, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    HFONT font = createItemFont();
+    HGDIOBJ replacedFont = SelectObject(memory, font);
+    SetTextColor(memory, textColor);
+    drawItem(memory, client, laidOut);
+    int differing = 0;
+    for (int y = 0; y < painted.height; ++y)
+        for (int x = 0; x < painted.width; ++x)
+            differing += GetPixel(memory, x, y) != painted.at(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(memcmp(&laidOut, liveSnapshot, sizeof laidOut), 0);
+    SelectObject(memory, replacedFont);
+    DeleteObject(font);
+    SelectObject(memory, replacedBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
     closeItem(item);
 }
 
