@@ -1,20 +1,22 @@
 # make run: the item in a window on the display, with the device panel (SCRIPT=FILE runs a script first);
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
-# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
-# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md,
-# then the window's idle load and tap latency under a virtual display (README's window-bench block);
-# make pictures: the pictures that make test compares are written anew as its references (look at them
-# first), and the README's screenshots in docs/ are made from them.
+# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds, side by side,
+# each in a copy of the prefix); make bench: the benchmark, in real time and so never part of make test, its
+# table also in $(BUILD)/bench/results.md, then the window's idle load and tap latency under a virtual display;
+# make pictures: the pictures that make test compares are written anew as its references (look at them first),
+# and the README's screenshots in docs/ are made from them; make readme: the README's annotated picture and tap
+# map; make timings: how long each command takes, into the README.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
 UBSAN_BUILD = $(BUILD)-ubsan
 CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix prefix-window run ubsan test demo soak bench pictures clean
+.PHONY: all deps build prefix prefix-window run ubsan test demo soak bench readme timings pictures clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
+SOAK_JOBS ?= 3
 
 all: build
 
@@ -45,15 +47,32 @@ test: build prefix prefix-window ubsan
 	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture|window)_'
 
 soak: build prefix
-	scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run $(BUILD)/bin/soak.exe
+	SOAK_JOBS=$(SOAK_JOBS) scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)
 
 demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
 
-bench: build prefix prefix-window
-	scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
-	python3 bench/window_bench.py $(BUILD) $(BUILD)/bench/window.md
-	scripts/readme-block window-bench $(BUILD)/bench/window.md
+# The build's output goes to a log, shown only when the build fails; the README's bench block is rewritten.
+bench: deps
+	@mkdir -p $(BUILD)/bench
+	@echo "make bench: building into $(BUILD) (log: $(BUILD)/bench/build.log)"
+	@$(MAKE) --no-print-directory build prefix prefix-window BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/bench/build.log 2>&1 || \
+		{ tail -n 40 $(BUILD)/bench/build.log; echo "make bench: the build failed; the whole log is $(BUILD)/bench/build.log"; exit 1; }
+	@echo "make bench: measuring in real time (about 15 s; keep other runs off this build's prefix)"
+	@scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
+	@scripts/readme-block bench $(BUILD)/bench/results.md
+	@echo "make bench: the window, under a virtual display (about 70 s)"
+	@python3 bench/window_bench.py $(BUILD) $(BUILD)/bench/window.md
+	@scripts/readme-block window-bench $(BUILD)/bench/window.md
+	@echo "make bench: the Markdown tables are in $(BUILD)/bench/results.md and window.md and README.md's bench blocks"
+
+# The README's annotated picture (docs/item-annotated.png) and its tap map, from the build.
+readme: build prefix
+	scripts/with-wineserver.sh $(BUILD) scripts/readme-picture $(BUILD)
+
+# How long each command takes here, from a fresh build folder: the README's timings block.
+timings: deps
+	scripts/time-commands $(BUILD)-timings $(JOBS)
 
 PICTURES = tests/pictures/tour
 pictures: build prefix
