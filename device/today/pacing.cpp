@@ -43,7 +43,7 @@ void paceDeviceTime()
     ULONGLONG now = GetTickCount64();
     ULONGLONG real = lastTick ? now - lastTick : 0;
     lastTick = now;
-    if (itemDialogOpen() || !host.itemWindow)
+    if (itemDialogOpen())
         return;
     letDeviceTimePass(uint64_t(real < longestCatchUp ? real : longestCatchUp) * pacing.speed);
     if (host.todayInFront && (!lastQuery || now - lastQuery >= queryPeriod)) {
