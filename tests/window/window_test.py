@@ -69,6 +69,8 @@ class Session:
     def __init__(self, build, display, script=None):
         self.build = build
         self.env = dict(os.environ, DISPLAY=display.name, BUILD=build, WINEPREFIX=build + "/wineprefix-window")
+        # make test names the headless prefix for everything it starts; the window's is another.
+        self.env.pop("KELVANDRIX_PREFIX", None)
         # Wine's background services start detached, so that they hold no pipe of the test.
         self.server = subprocess.Popen(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
