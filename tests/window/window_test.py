@@ -40,6 +40,32 @@ def poll(what, probe, limit=LIMIT):
     raise Failure("no %s within %d s" % (what, limit))
 
 
+def prefix_env(build, display=None):
+    """The environment of a run in the window prefix. make test names the headless prefix for everything it
+    starts (KELVANDRIX_PREFIX); the window's is another."""
+    env = dict(os.environ, BUILD=build, WINEPREFIX=build + "/wineprefix-window")
+    env.pop("KELVANDRIX_PREFIX", None)
+    env.pop("DISPLAY", None)
+    if display:
+        env["DISPLAY"] = display
+    return env
+
+
+def start_server(build, env):
+    """The prefix's wineserver and Wine's background services, started detached so that they hold no pipe of
+    the test."""
+    server = subprocess.Popen(["wineserver", "-p"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    subprocess.run([build + "/wine-run-window", "wineboot"], env=env, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=LIMIT)
+    return server
+
+
+def stop_server(server, env):
+    subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server.wait()
+
+
 class Display:
     """A private Xvfb; -displayfd lets the server pick a free display number."""
 
@@ -68,14 +94,8 @@ class Session:
 
     def __init__(self, build, display, script=None):
         self.build = build
-        self.env = dict(os.environ, DISPLAY=display.name, BUILD=build, WINEPREFIX=build + "/wineprefix-window")
-        # make test names the headless prefix for everything it starts; the window's is another.
-        self.env.pop("KELVANDRIX_PREFIX", None)
-        # Wine's background services start detached, so that they hold no pipe of the test.
-        self.server = subprocess.Popen(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run([build + "/wine-run-window", "wineboot"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=LIMIT)
+        self.env = prefix_env(build, display.name)
+        self.server = start_server(build, self.env)
         command = [ROOT + "/tools/today", "--window"] + ([script] if script else [])
         self.host = subprocess.Popen(command, env=self.env, cwd=build, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -145,8 +165,7 @@ class Session:
         except subprocess.TimeoutExpired:
             self.host.kill()
             status = self.host.wait()
-        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.server.wait()
+        stop_server(self.server, self.env)
         return status
 
 
@@ -298,12 +317,13 @@ def case_close(session):
 def case_no_display(build):
     """Without a display the window stops at once with one line and exit status 2."""
     for display in (None, ":999"):
-        env = dict(os.environ, BUILD=build)
-        env.pop("DISPLAY", None)
-        if display:
-            env["DISPLAY"] = display
-        result = subprocess.run([ROOT + "/tools/today", "--window"], env=env, capture_output=True, text=True,
-                                timeout=LIMIT)
+        env = prefix_env(build, display)
+        server = start_server(build, env)
+        try:
+            result = subprocess.run([ROOT + "/tools/today", "--window"], env=env, capture_output=True, text=True,
+                                    timeout=LIMIT)
+        finally:
+            stop_server(server, env)
         lines = result.stdout.splitlines()
         if result.returncode != 2 or len(lines) != 1 or not lines[0].startswith("no display: "):
             raise Failure("DISPLAY=%s: status %d, output %r" % (display, result.returncode, result.stdout))
