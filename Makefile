@@ -1,30 +1,39 @@
 # make run: the item in a window on the display, with the device panel (SCRIPT=FILE runs a script first);
-# make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
-# trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
-# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds, side by side,
-# each in a copy of the prefix); make bench: the benchmark, in real time and so never part of make test, its
-# table also in $(BUILD)/bench/results.md, then the window's idle load and tap latency under a virtual display;
-# make pictures: the pictures that make test compares are written anew as its references (look at them first),
-# and the README's screenshots in docs/ are made from them; make readme: the README's annotated picture and tap
-# map; make timings: how long each command takes, into the README.
+# make test: every test, then every test but the two long ones (the soak and the thousand lives) and the
+# window's again under Wine's heap validation, then the tests built with the trapping undefined-behaviour
+# checks (in $(BUILD)-ubsan); make heapcheck: the two long ones under heap validation; make demo: the bundled
+# tour of the item, screenshots included; make soak: the long soak of the item (100,000 steps on each of three
+# seeds, side by side, each in a copy of the prefix); make bench: the benchmark, in real time and so never part
+# of make test, its table also in $(BUILD)/bench/results.md, then the window's idle load and tap latency under
+# a virtual display; make pictures: the pictures that make test compares are written anew as its references
+# (look at them first), and the README's screenshots in docs/ are made from them; make readme: the README's
+# annotated picture and tap map; make timings: how long each command takes, into the README.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
 UBSAN_BUILD = $(BUILD)-ubsan
 CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix prefix-window run ubsan test demo soak bench readme timings pictures clean
+.PHONY: all deps build prefix prefix-window run ubsan test heapcheck demo soak bench readme timings pictures clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 SOAK_JOBS ?= 3
+# Several times slower under heap validation: make heapcheck runs them so, make test without.
+LONG_TESTS = ^(soak|lifecycle_test)$$
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+# Configured once: the build itself configures again when a CMakeLists.txt changes.
+$(BUILD)/CMakeCache.txt:
 	$(CONFIGURE) -B $(BUILD)
+
+$(UBSAN_BUILD)/CMakeCache.txt:
+	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
+
+build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 prefix: deps
@@ -36,15 +45,17 @@ prefix-window: deps
 run: build prefix-window
 	BUILD=$(BUILD) tools/today --window $(SCRIPT)
 
-ubsan: deps
-	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
+ubsan: deps $(UBSAN_BUILD)/CMakeCache.txt
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 
 test: build prefix prefix-window ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
+	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '$(LONG_TESTS)|^window_'
 	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture|window)_'
+
+heapcheck: build prefix
+	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '$(LONG_TESTS)'
 
 soak: build prefix
 	SOAK_JOBS=$(SOAK_JOBS) scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)

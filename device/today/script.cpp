@@ -25,6 +25,7 @@ DWORD WINAPI watchdog(void*)
         Sleep(250);
         ULONGLONG start = commandStart;
         if (start && GetTickCount64() - start > commandBound) {
+            printLockFailures();
             printEvent(L"line " + std::to_wstring(currentLine) + L": the command did not complete within " +
                        std::to_wstring(commandBound / 1000) + L" s");
             ExitProcess(3);
@@ -234,6 +235,7 @@ std::wstring runLine(const std::wstring& text, int line)
     }
     if (line)
         commandStart = 0;
+    printLockFailures();
     return error;
 }
 
