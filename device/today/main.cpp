@@ -1,7 +1,8 @@
-// today.exe [--keep] [--settings-only] [--trace] [--cwd FOLDER] SCRIPT|-: the Today screen running one scenario
-// script. tools/today passes --cwd itself: the folder it was started in, for the script's relative file names.
-// today.exe --window [--keep] [--trace] [--cwd FOLDER] [SCRIPT]: the Today screen in a window on the display,
-// with the device panel; SCRIPT runs first, then the person and standard input drive it.
+// today.exe [--keep] [--settings-only] [--trace] [--plugins FOLDER] [--cwd FOLDER] SCRIPT|-: the Today screen
+// running one scenario script. tools/today passes --cwd itself: the folder it was started in, for the script's
+// relative file names. today.exe --window [--keep] [--trace] [--plugins FOLDER] [--cwd FOLDER] [SCRIPT]: the
+// Today screen in a window on the display, with the device panel; SCRIPT runs first, then the person and
+// standard input drive it.
 #include <objbase.h>
 #include "boxes.h"
 #include "dialogs.h"
@@ -41,8 +42,8 @@ std::wstring folderOf(const std::wstring& path)
     return path.substr(0, path.find_last_of(L"\\/"));
 }
 
-const wchar_t usage[] = L"use: tools/today [--keep] [--settings-only] [--trace] SCRIPT|-\n"
-                        L"     tools/today --window [--keep] [--trace] [SCRIPT]";
+const wchar_t usage[] = L"use: tools/today [--keep] [--settings-only] [--trace] [--plugins FOLDER] SCRIPT|-\n"
+                        L"     tools/today --window [--keep] [--trace] [--plugins FOLDER] [SCRIPT]";
 
 void printHelp()
 {
@@ -52,6 +53,7 @@ void printHelp()
                L"  --keep           keep the item's key and the plug-in files in \\Windows from the last run\n"
                L"  --settings-only  load the plug-in without asking it for its window\n"
                L"  --trace          print each script line, as [line N] ..., before the events it causes\n"
+               L"  --plugins FOLDER take the plug-in and setup.dll from FOLDER (such as build/release)\n"
                L"  --window         show the Today screen and the device panel on the X display: SCRIPT runs\n"
                L"                   first, then the mouse and the commands typed on standard input drive it\n"
                L"Commands, one a line (# starts a comment; \"...\" quotes a word):");
@@ -82,6 +84,8 @@ int wmain(int argc, wchar_t** argv)
             host.windowMode = true;
         } else if (word == L"--cwd" && i + 1 < argc) {
             host.callerFolder = argv[++i];
+        } else if (word == L"--plugins" && i + 1 < argc) {
+            host.pluginFolder = argv[++i];
         } else if (word.size() > 1 && word[0] == L'-') {
             printEvent(L"unknown option " + word + L"\n" + usage);
             return 2;
@@ -107,7 +111,8 @@ int wmain(int argc, wchar_t** argv)
     WCHAR module[MAX_PATH];
     GetModuleFileNameW(nullptr, module, MAX_PATH);
     host.hostFolder = folderOf(module);
-    host.pluginPath = host.hostFolder + L"\\Kelvandrix.dll";
+    host.pluginFolder = host.pluginFolder.empty() ? host.hostFolder : hostPath(host.pluginFolder);
+    host.pluginPath = host.pluginFolder + L"\\Kelvandrix.dll";
     // Paths that begin with "\" then resolve inside the prefix, never on the machine's own file system.
     WCHAR windows[MAX_PATH];
     GetWindowsDirectoryW(windows, MAX_PATH);
