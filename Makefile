@@ -1,14 +1,16 @@
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
 # screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
-# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md.
+# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md;
+# make accuracy: the estimate's accuracy lab, replays of discharge histories through the plug-in, its table in
+# $(BUILD)/accuracy/results.md with a plot per history (never part of make test either).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
 UBSAN_BUILD = $(BUILD)-ubsan
 CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan test demo soak bench clean
+.PHONY: all deps build prefix ubsan test demo soak bench accuracy clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 
@@ -42,6 +44,10 @@ demo: build prefix
 
 bench: build prefix
 	scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
+
+accuracy: build prefix
+	@scripts/install-deps.sh gnuplot-nox
+	python3 accuracy/accuracy.py $(BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(UBSAN_BUILD) demo
