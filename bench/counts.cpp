@@ -9,7 +9,7 @@
 #include "figures.h"
 #include "host.h"
 #include "table.h"
-#include "host/state.h"
+#include "state/state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "table.h"
 #include "timing.h"
 #include "collect/pass.h"
-#include "host/state.h"
+#include "state/state.h"
 #include "render/paint.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include "imports.h"
 #include "timing.h"
-#include "host/state.h"
+#include "state/state.h"
 
 const char* const partyNames[partyCount] = {"collection pass", "refresh query", "paint",
                                             "first paint of an item's life", "stylus tap", "one record copy"};

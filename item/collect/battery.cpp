@@ -2,10 +2,11 @@
 #include "battery.h"
 #include <initializer_list>
 #include "store.h"
-#include "tracking.h"
-#include "uptime.h"
+#include "../core/counters.h"
+#include "../core/estimate.h"
+#include "../core/gauge.h"
+#include "../core/tracking.h"
 #include "../platform/device.h"
-#include "../render/gauge.h"
 
 namespace {
 
@@ -130,39 +131,9 @@ void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& pow
     }
 }
 
-double secondsPerPercent(const StatusSnapshot& snapshot)
-{
-    double totalAverage = snapshot.tppTotalSum / snapshot.tppTotalCount;
-    switch (snapshot.timeCalcType) {
-    case 0:
-        return snapshot.tppLastMeasSecs;
-    case 1:
-        return snapshot.tppChargeCount ? snapshot.tppChargeSum / snapshot.tppChargeCount : totalAverage;
-    default:
-        return totalAverage;
-    }
-}
-
-// Whole seconds toward zero; a time already run out is 0, and nothing beyond the unsigned range.
-uint32_t wholeSeconds(double seconds)
-{
-    if (!(seconds > 0.0))
-        return 0;
-    if (seconds >= 4294967295.0)
-        return 4294967295u;
-    return uint32_t(seconds);
-}
-
 void estimateRemaining(StatusSnapshot* snapshot, uint32_t now)
 {
-    uint32_t seconds = 0;
-    if (snapshot->tppTotalCount != 0) {
-        double left = snapshot->mainPercent * secondsPerPercent(*snapshot);
-        if (!snapshot->onExternalPower)
-            left -= elapsedSeconds(*snapshot, now);
-        seconds = wholeSeconds(left);
-    }
-    storeCounter(seconds, snapshot->remainingHours, snapshot->remainingMinutes, snapshot->remainingChanged);
+    storeCounter(remainingSeconds(*snapshot, now), snapshot->remainingHours, snapshot->remainingMinutes, snapshot->remainingChanged);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Memory, storage and storage-card sampling.
 #include "memory.h"
 #include <cwchar>
-#include "tracking.h"
-#include "../render/gauge.h"
+#include "../core/tracking.h"
+#include "../core/gauge.h"
 
 namespace {
 

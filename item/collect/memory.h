@@ -1,7 +1,7 @@
 // Memory, storage and storage-card sampling.
 #pragma once
 #include <windows.h>
-#include "snapshot.h"
+#include "../core/snapshot.h"
 #include "../platform/device.h"
 
 // Stores the nine memory figures and the two memory colours from one reading of the platform.

@@ -4,7 +4,7 @@
 #include "memory.h"
 #include "store.h"
 #include "uptime.h"
-#include "../host/state.h"
+#include "../state/state.h"
 #include "../resources/resource.h"
 
 namespace {

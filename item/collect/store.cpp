@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstring>
 #include <cwchar>
-#include "uptime.h"
-#include "../host/state.h"
+#include "../core/counters.h"
+#include "../state/state.h"
 
 const WCHAR itemKeyPath[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
 
@@ -218,6 +218,18 @@ void writeAll(HKEY key, const StatusSnapshot& snapshot)
     for (int i = 0; i < valueCount; ++i)
         values[i] = encode(snapshot, storedValues[i]);
     setValues(key, values);
+}
+
+// The counters of the previous boot, carried over after a restart, saved while the load holds the key open.
+void applyRestartCarryOver(StatusSnapshot* snapshot, uint32_t now, uint32_t storedTicks, HKEY key)
+{
+    if (!carryOverRestart(*snapshot, now, storedTicks))
+        return;
+    setValues(key, {fieldValue(*snapshot, L"Battery Initial Ticks"), fieldValue(*snapshot, L"Battery prior seconds"),
+                    fieldValue(*snapshot, L"Total prior seconds"),
+                    fieldValue(*snapshot, L"BatEstRemainTime Prior Secs"),
+                    fieldValue(*snapshot, L"BatEstRemainTime Ticks"), fieldValue(*snapshot, L"Up Since Init Tics"),
+                    fieldValue(*snapshot, L"Up Since Prior Secs")});
 }
 
 bool holdsSettings(HKEY key)

@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "snapshot.h"
+#include "../core/snapshot.h"
 
 extern const WCHAR itemKeyPath[];  // under HKEY_LOCAL_MACHINE
 

@@ -2,12 +2,11 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <initializer_list>
-#include "rows.h"
-#include "state.h"
-#include "teardown.h"
 #include "workers.h"
+#include "../core/rows.h"
 #include "../platform/today.h"
 #include "../render/paint.h"
+#include "../state/state.h"
 #include "../taps/taps.h"
 
 namespace {
@@ -64,6 +63,42 @@ LRESULT onRefreshQuery(HWND window, TODAYLISTITEM* item)
     return 1;
 }
 
+// What the entry created for the item's life: the working copies and the locks.
+void releaseEntryState()
+{
+    for (StatusSnapshot** copy : {&paintCopy, &tapCopy, &collectorCopy}) {
+        freeSnapshot(*copy);
+        *copy = nullptr;
+    }
+    DeleteCriticalSection(&collectLock);
+    DeleteCriticalSection(&snapshotLock);
+    DeleteCriticalSection(&registryLock);
+    DeleteCriticalSection(&paintLock);
+    itemAlive = 0;
+}
+
+// Runs after stopEvent is set; the release completes a teardown that arrived while it held collectLock.
+void finishTeardown()
+{
+    teardownPending = false;
+    waitForWorkers();
+    if (liveSnapshot) {
+        EnterCriticalSection(&collectLock);
+        for (HICON icon : {liveSnapshot->itemIcon, liveSnapshot->batteryRowIcon, liveSnapshot->memoryRowIcon,
+                           liveSnapshot->cardRowIcon, liveSnapshot->upTimeRowIcon})
+            if (icon)
+                DestroyIcon(icon);
+        freeSnapshot(liveSnapshot);
+        liveSnapshot = nullptr;
+        LeaveCriticalSection(&collectLock);
+    }
+    releaseEntryState();
+    CloseHandle(stopEvent);
+    CloseHandle(doneEvent);
+    stopEvent = doneEvent = nullptr;
+    UnregisterClassW(className, itemInstance);
+}
+
 LRESULT onClearCache()
 {
     if (firstQueryPending || !itemAlive || teardownPending)
@@ -116,8 +151,12 @@ LRESULT CALLBACK itemWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             onStylusMove(window, lParam);
         return 0;
     case WM_LBUTTONUP:
-        if (!gateClosed())
-            onStylusRelease(window, lParam);
+        if (gateClosed())
+            return 0;
+        onStylusRelease(window, lParam);
+        // A teardown that came inside a box waited for the release; the item's state is gone after it.
+        if (teardownPending)
+            finishTeardown();
         return 0;
     case WM_TODAYCUSTOM_CLEARCACHE:
         return onClearCache();
@@ -127,42 +166,7 @@ LRESULT CALLBACK itemWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// What the entry created for the item's life: the working copies and the locks.
-void releaseEntryState()
-{
-    for (StatusSnapshot** copy : {&paintCopy, &tapCopy, &collectorCopy}) {
-        freeSnapshot(*copy);
-        *copy = nullptr;
-    }
-    DeleteCriticalSection(&collectLock);
-    DeleteCriticalSection(&snapshotLock);
-    DeleteCriticalSection(&registryLock);
-    DeleteCriticalSection(&paintLock);
-    itemAlive = 0;
-}
-
 }  // namespace
-
-void finishTeardown()
-{
-    teardownPending = false;
-    waitForWorkers();
-    if (liveSnapshot) {
-        EnterCriticalSection(&collectLock);
-        for (HICON icon : {liveSnapshot->itemIcon, liveSnapshot->batteryRowIcon, liveSnapshot->memoryRowIcon,
-                           liveSnapshot->cardRowIcon, liveSnapshot->upTimeRowIcon})
-            if (icon)
-                DestroyIcon(icon);
-        freeSnapshot(liveSnapshot);
-        liveSnapshot = nullptr;
-        LeaveCriticalSection(&collectLock);
-    }
-    releaseEntryState();
-    CloseHandle(stopEvent);
-    CloseHandle(doneEvent);
-    stopEvent = doneEvent = nullptr;
-    UnregisterClassW(className, itemInstance);
-}
 
 extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent)
 {

@@ -1,7 +1,7 @@
 // The poll thread and the collector thread.
 #include "workers.h"
 #include <initializer_list>
-#include "state.h"
+#include "../state/state.h"
 #include "../collect/pass.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "options.h"
 #include "pages.h"
 #include "../collect/store.h"
-#include "../host/state.h"
+#include "../state/state.h"
 
 COLORREF dialogNormalColor;
 COLORREF dialogWarningColor;

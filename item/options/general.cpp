@@ -1,7 +1,7 @@
 // The General page: which rows and figures the item shows, the estimate's basis, and Clear Data.
 #include "pages.h"
 #include "../collect/store.h"
-#include "../host/state.h"
+#include "../state/state.h"
 
 namespace {
 

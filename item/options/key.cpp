@@ -1,7 +1,7 @@
 // The dialog's reading of the item's registry key.
 #include "pages.h"
 #include "../collect/store.h"
-#include "../host/state.h"
+#include "../state/state.h"
 
 // The item's locks exist only while itemAlive is set; the dialog shown without the item runs without them.
 DialogKey openDialogKey()

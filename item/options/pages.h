@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "../collect/snapshot.h"
+#include "../core/snapshot.h"
 #include "../resources/options_ids.h"
 
 enum SettingKind { checkBoxSetting, calcTypeSetting, thresholdSetting, colourSetting };

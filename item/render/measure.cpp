@@ -1,7 +1,7 @@
 // Text widths in the item's font: fixed texts, and figures by their shape rather than their digits.
 #include "measure.h"
 #include "texts.h"
-#include "../host/state.h"
+#include "../state/state.h"
 
 HFONT createItemFont()
 {

@@ -2,14 +2,15 @@
 // screen's own background, in the Today screen's text colour.
 #include "paint.h"
 #include <cwchar>
-#include "gauge.h"
 #include "measure.h"
 #include "steps.h"
 #include "texts.h"
-#include "../collect/tracking.h"
-#include "../host/rows.h"
-#include "../host/state.h"
+#include "../core/durations.h"
+#include "../core/gauge.h"
+#include "../core/rows.h"
+#include "../core/tracking.h"
 #include "../platform/today.h"
+#include "../state/state.h"
 
 namespace {
 

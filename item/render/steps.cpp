@@ -1,7 +1,7 @@
 // The layout steps of a paint: measure first, then write the boxes into paintCopy and liveSnapshot.
 #include "steps.h"
 #include "measure.h"
-#include "../host/state.h"
+#include "../state/state.h"
 
 namespace {
 

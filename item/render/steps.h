@@ -2,7 +2,7 @@
 // paintCopy and, under snapshotLock, the same values into liveSnapshot for taps and the collector.
 #pragma once
 #include <windows.h>
-#include "layout.h"
+#include "../core/layout.h"
 
 // Only while paintCopy's template widths are not measured yet.
 void templateWidthsStep(HDC dc, const RECT& client);

@@ -1,11 +1,10 @@
-// The texts the item shows: figures, the remaining time, the up counter and the memory label.
+// The texts the item shows: figures, the up counter and the memory label.
 #include "texts.h"
 #include <cwchar>
 
 namespace {
 
 const int timePartLength = 30;
-const int estimateTimeLength = 16;  // "-2147483648:59" at the most
 
 const MemoryFigures freeFigures = {L"F", L"Free", &StatusSnapshot::storageFreeMB, &StatusSnapshot::programFreeMB,
                                    &StatusSnapshot::cardFreeMB};
@@ -24,26 +23,6 @@ bool sameDate(const SYSTEMTIME& one, const SYSTEMTIME& other)
 void formatFigure(WCHAR* text, int length, double figure)
 {
     swprintf(text, length, L"%.1f", figure);
-}
-
-void formatHoursMinutes(WCHAR* text, int length, int32_t hours, int32_t minutes)
-{
-    swprintf(text, length, L"%d:%02d", int(hours), int(minutes));
-}
-
-void formatEstimateTime(WCHAR* text, int length, int32_t hours, int32_t minutes)
-{
-    if ((hours == 0 && minutes == 0) || hours > 99)
-        swprintf(text, length, L"--:--");
-    else
-        formatHoursMinutes(text, length, hours, minutes);
-}
-
-void formatRemainingTime(WCHAR* text, int length, int32_t hours, int32_t minutes)
-{
-    WCHAR time[estimateTimeLength];
-    formatEstimateTime(time, estimateTimeLength, hours, minutes);
-    swprintf(text, length, L"(%ls)", time);
 }
 
 void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, const SYSTEMTIME& now)

@@ -1,16 +1,11 @@
-// The texts the item shows: figures, the remaining time, the up counter and the memory label.
+// The texts the item shows: figures, the up counter and the memory label.
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "../collect/snapshot.h"
+#include "../core/snapshot.h"
 
 // Every formatter writes a zero-terminated text of at most length characters, the terminator included.
 void formatFigure(WCHAR* text, int length, double figure);
-void formatHoursMinutes(WCHAR* text, int length, int32_t hours, int32_t minutes);
-// A remaining-time estimate: "--:--" while there is none (0:00) or it is 100 hours or more. The item's row
-// shows it in brackets.
-void formatEstimateTime(WCHAR* text, int length, int32_t hours, int32_t minutes);
-void formatRemainingTime(WCHAR* text, int length, int32_t hours, int32_t minutes);
 // The counter, then the time and date of its last reset; "Today" when that was on now's calendar date.
 void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, const SYSTEMTIME& now);
 

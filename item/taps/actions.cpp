@@ -2,8 +2,9 @@
 #include "actions.h"
 #include <initializer_list>  // the rectangles to repaint
 #include "boxes.h"
+#include "../core/estimate.h"
 #include "../collect/store.h"
-#include "../host/state.h"
+#include "../state/state.h"
 #include "../options/options.h"
 #include "../resources/resource.h"
 

@@ -1,9 +1,8 @@
-// The texts of the information boxes, formatted from a copy of the snapshot, and the remaining-time estimates.
+// The texts of the information boxes, formatted from a copy of the snapshot.
 #include "boxes.h"
 #include <cwchar>
-#include "../collect/tracking.h"
-#include "../collect/uptime.h"
-#include "../render/texts.h"
+#include "../core/durations.h"
+#include "../core/estimate.h"
 
 namespace {
 
@@ -16,12 +15,6 @@ bool isBasis(int32_t calcType)
     return calcType >= 0 && calcType <= 2;
 }
 
-// Seconds per percent times the level, less the time already spent on battery, clamped to 32 bits.
-int32_t estimate(double secondsPerPercent, int32_t percent, double spent)
-{
-    return truncateToInt32(secondsPerPercent * percent - spent);
-}
-
 // "Current Power Use", "Avg (Curr Charge)", "Average Power Use" by timeCalcType; empty outside 0..2.
 const WCHAR* basisName(int32_t calcType)
 {
@@ -29,35 +22,6 @@ const WCHAR* basisName(int32_t calcType)
 }
 
 }  // namespace
-
-int32_t nextInCycle(int32_t value)
-{
-    return value >= 2 ? 0 : value + 1;
-}
-
-RemainingEstimates remainingEstimates(const StatusSnapshot& snapshot)
-{
-    RemainingEstimates estimates = {0, 0, 0};
-    if (snapshot.tppTotalCount == 0)
-        return estimates;
-    int32_t percent = snapshot.mainPercent;
-    uint32_t interval = runningSeconds(snapshot.measurePriorSecs, snapshot.measureStartTicks, snapshot.lastTicks);
-    double spent = snapshot.onExternalPower ? 0.0 : double(interval);
-    estimates.current = estimate(double(snapshot.tppLastMeasSecs), percent, spent);
-    // Without points of the current charge there is no charge average; the total is not taken instead.
-    if (snapshot.tppChargeCount != 0)
-        estimates.chargeAverage = estimate(snapshot.tppChargeSum / snapshot.tppChargeCount, percent, spent);
-    estimates.average = estimate(snapshot.tppTotalSum / snapshot.tppTotalCount, percent, spent);
-    return estimates;
-}
-
-void formatEstimate(WCHAR* text, int length, int32_t seconds)
-{
-    int32_t hours, minutes;
-    // A negative estimate, taken unsigned, is far beyond 99 hours.
-    splitSeconds(uint32_t(seconds), hours, minutes);
-    formatEstimateTime(text, length, hours, minutes);
-}
 
 void formatRechargeBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
 {

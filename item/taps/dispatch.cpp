@@ -2,8 +2,7 @@
 #include "actions.h"
 #include "drag.h"
 #include "taps.h"
-#include "../host/state.h"
-#include "../host/teardown.h"
+#include "../state/state.h"
 
 // collectLock is held for the whole release, boxes and the options dialog included, so that no pass runs
 // meanwhile and none overwrites what the actions store.
@@ -24,7 +23,4 @@ void onStylusRelease(HWND window, LPARAM point)
     }
     LeaveCriticalSection(&collectLock);
     releaseHolding = false;
-    // A teardown that came inside a box waited for the lock; the item's state is gone after it.
-    if (teardownPending)
-        finishTeardown();
 }

@@ -3,7 +3,7 @@
 #include "hits.h"
 #include "taps.h"
 #include "../collect/memory.h"
-#include "../host/state.h"
+#include "../state/state.h"
 #include "../platform/device.h"
 
 namespace {

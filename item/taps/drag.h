@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "../collect/snapshot.h"
+#include "../core/snapshot.h"
 
 // 4 pixels either side of the storage gauge's right edge, over the height of the memory row.
 RECT dragBand(const StatusSnapshot& snapshot);

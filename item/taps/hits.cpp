@@ -1,6 +1,6 @@
 // The tap targets in the order they are tested, each behind the show flags of its category.
 #include "hits.h"
-#include "../render/layout.h"
+#include "../core/layout.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "../collect/snapshot.h"
+#include "../core/snapshot.h"
 
 struct StylusPoint {
     int32_t x;

@@ -8,8 +8,8 @@
 #include "fixture.h"
 #include "collect/pass.h"
 #include "collect/store.h"
-#include "host/rows.h"
-#include "host/state.h"
+#include "core/rows.h"
+#include "state/state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include "collect/pass.h"
 #include "collect/store.h"
-#include "host/state.h"
+#include "state/state.h"
 
 void ItemKeyTest::SetUp()
 {

@@ -7,7 +7,7 @@
 #include <vector>
 #include "control.h"
 #include "item_key.h"
-#include "collect/snapshot.h"
+#include "core/snapshot.h"
 
 typedef std::map<std::wstring, int> WriteCounts;
 

@@ -4,7 +4,7 @@
 #include <vector>
 #include "fixture.h"
 #include "collect/pass.h"
-#include "host/state.h"
+#include "state/state.h"
 
 namespace {
 

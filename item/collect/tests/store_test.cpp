@@ -3,7 +3,7 @@
 #include <cwchar>
 #include "fixture.h"
 #include "collect/store.h"
-#include "host/state.h"
+#include "state/state.h"
 
 namespace {
 

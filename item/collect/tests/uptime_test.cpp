@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "collect/store.h"
 #include "collect/uptime.h"
+#include "core/counters.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "control.h"
 #include "driver.h"
 #include "item_key.h"
-#include "host/state.h"
+#include "state/state.h"
 #include "options/options.h"
 #include "resources/options_ids.h"
 

@@ -1,6 +1,6 @@
 // Text widths measured in the item's font, as the layout gets them.
 #include <gtest/gtest.h>
-#include "host/state.h"
+#include "state/state.h"
 #include "render/measure.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 #include "control.h"
-#include "rects.h"
-#include "host/rows.h"
-#include "host/state.h"
+#include "core/tests/rects.h"
+#include "core/rows.h"
+#include "state/state.h"
 #include "platform/today.h"
-#include "render/gauge.h"
+#include "core/gauge.h"
 
 extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "render/measure.h"
+#include "core/durations.h"
 #include "render/texts.h"
 
 namespace {

@@ -1,7 +1,9 @@
 // The texts of the information boxes and the remaining-time estimates they show.
 #include <gtest/gtest.h>
 #include <string>
-#include "host/state.h"
+#include "state/state.h"
+#include "core/durations.h"
+#include "core/estimate.h"
 #include "taps/boxes.h"
 
 namespace {

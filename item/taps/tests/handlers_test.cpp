@@ -8,7 +8,7 @@
 #include "item_key.h"
 #include "collect/pass.h"
 #include "collect/store.h"
-#include "host/state.h"
+#include "state/state.h"
 #include "taps/taps.h"
 
 namespace {

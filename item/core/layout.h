@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "../collect/snapshot.h"
+#include "snapshot.h"
 
 // One row box, from its top to one past its last pixel row.
 struct RowSpan {

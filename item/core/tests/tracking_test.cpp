@@ -1,6 +1,6 @@
 // Change tracking: the new value is always stored; a flag rises only when the shown figure changes.
 #include <gtest/gtest.h>
-#include "collect/tracking.h"
+#include "core/tracking.h"
 
 namespace {
 

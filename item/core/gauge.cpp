@@ -1,6 +1,6 @@
 // Gauge fills and the colour rules of the battery and memory gauges.
 #include "gauge.h"
-#include "../collect/tracking.h"
+#include "tracking.h"
 
 RECT fillGauge(const RECT& box, int32_t percent, bool reversed, bool vertical)
 {

@@ -1,6 +1,6 @@
 // Row count and answered height for every combination of shown rows and cards.
 #include <gtest/gtest.h>
-#include "host/rows.h"
+#include "core/rows.h"
 
 namespace {
 

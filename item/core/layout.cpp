@@ -1,8 +1,8 @@
 // Row layout: every box, tap region and repaint rectangle of the item, as plain geometry.
 #include "layout.h"
 #include <algorithm>
-#include "../collect/tracking.h"
-#include "../host/rows.h"
+#include "tracking.h"
+#include "rows.h"
 
 namespace {
 

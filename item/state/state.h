@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <atomic>
 #include <cstdint>
-#include "../collect/snapshot.h"
+#include "../core/snapshot.h"
 
 typedef std::atomic<uint8_t> Flag;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "rects.h"
-#include "render/layout.h"
+#include "core/layout.h"
 
 namespace {
 

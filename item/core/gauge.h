@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "../collect/snapshot.h"
+#include "snapshot.h"
 
 RECT fillGauge(const RECT& box, int32_t percent, bool reversed, bool vertical);
 COLORREF batteryColor(const StatusSnapshot& snapshot, int32_t charge);

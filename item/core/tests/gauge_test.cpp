@@ -1,6 +1,6 @@
 // Gauge fills and the colour rules, as tables.
 #include <gtest/gtest.h>
-#include "render/gauge.h"
+#include "core/gauge.h"
 
 namespace {
 

@@ -1,0 +1,38 @@
+// The texts of durations.
+#include "durations.h"
+#include <cwchar>
+#include "counters.h"
+
+namespace {
+
+const int estimateTimeLength = 16;  // "-2147483648:59" at the most
+
+}  // namespace
+
+void formatHoursMinutes(WCHAR* text, int length, int32_t hours, int32_t minutes)
+{
+    swprintf(text, length, L"%d:%02d", int(hours), int(minutes));
+}
+
+void formatEstimateTime(WCHAR* text, int length, int32_t hours, int32_t minutes)
+{
+    if ((hours == 0 && minutes == 0) || hours > 99)
+        swprintf(text, length, L"--:--");
+    else
+        formatHoursMinutes(text, length, hours, minutes);
+}
+
+void formatRemainingTime(WCHAR* text, int length, int32_t hours, int32_t minutes)
+{
+    WCHAR time[estimateTimeLength];
+    formatEstimateTime(time, estimateTimeLength, hours, minutes);
+    swprintf(text, length, L"(%ls)", time);
+}
+
+void formatEstimate(WCHAR* text, int length, int32_t seconds)
+{
+    int32_t hours, minutes;
+    // A negative estimate, taken unsigned, is far beyond 99 hours.
+    splitSeconds(uint32_t(seconds), hours, minutes);
+    formatEstimateTime(text, length, hours, minutes);
+}
