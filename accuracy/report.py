@@ -20,6 +20,15 @@ def cell(value, form):
     return "-" if value is None or (isinstance(value, float) and math.isnan(value)) else form.format(value)
 
 
+def unique(values):
+    """The values in their first order, each once."""
+    seen = []
+    for value in values:
+        if value not in seen:
+            seen.append(value)
+    return seen
+
+
 class Table:
     def __init__(self):
         self.rows = []  # (history, basis label, Scores)
@@ -40,18 +49,10 @@ class Table:
         return "\n".join(lines) + "\n"
 
     def histories(self):
-        seen = []
-        for history, _, _ in self.rows:
-            if history not in seen:
-                seen.append(history)
-        return seen
+        return unique(history for history, _, _ in self.rows)
 
     def labels(self):
-        seen = []
-        for _, label, _ in self.rows:
-            if label not in seen:
-                seen.append(label)
-        return seen
+        return unique(label for _, label, _ in self.rows)
 
     def summary(self):
         """Per history and basis: the share within ±10 % and the mean error; the means over the histories."""
