@@ -65,6 +65,8 @@ enum DeviceFaultMode { faultOff, faultOnce, faultAlways };
 // Makes a platform call fail once, always, or no longer. card names the card of GetDiskFreeSpaceExW
 // (null for every card). Returns FALSE for a call that cannot be made to fail.
 BOOL deviceSetFault(const WCHAR* call, const WCHAR* card, int mode);
+// The calls that can be made to fail, by index from 0; null past the last.
+const WCHAR* deviceFaultableCall(int index);
 
 // The shell's window: what GetDesktopWindow returns (null: Wine's own desktop).
 void deviceSetShellWindow(HWND window);

@@ -85,6 +85,12 @@ BOOL deviceSetFault(const WCHAR* call, const WCHAR* card, int mode)
     return TRUE;
 }
 
+const WCHAR* deviceFaultableCall(int index)
+{
+    int count = int(sizeof faultableCalls / sizeof faultableCalls[0]);
+    return index >= 0 && index < count ? faultableCalls[index] : nullptr;
+}
+
 bool callFails(const wchar_t* call, const wchar_t* card)
 {
     waitIfHeld(call);

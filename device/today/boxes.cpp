@@ -3,12 +3,18 @@
 #include <deque>
 #include <string>
 #include "host.h"
+#include "script.h"
 
 namespace {
 
 const int messageTextId = 0xFFFF;
 
-std::deque<Answer> pendingAnswers;
+struct QueuedAnswer {
+    Answer answer;
+    int line;
+};
+
+std::deque<QueuedAnswer> pendingAnswers;
 void (*otherDialogActivated)(HWND);
 
 int childCount(HWND window)
@@ -36,7 +42,7 @@ void answerBox(HWND box)
     int button = IDOK;
     const wchar_t* said = L"ok";
     if (question) {
-        bool yes = !pendingAnswers.empty() && pendingAnswers.front() == answerYes;
+        bool yes = !pendingAnswers.empty() && pendingAnswers.front().answer == answerYes;
         if (!pendingAnswers.empty())
             pendingAnswers.pop_front();
         button = yes ? IDYES : IDNO;
@@ -66,9 +72,23 @@ LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-void queueAnswer(Answer answer)
+void queueAnswer(Answer answer, int line)
 {
-    pendingAnswers.push_back(answer);
+    pendingAnswers.push_back({answer, line});
+}
+
+std::wstring unusedAnswers()
+{
+    if (pendingAnswers.empty())
+        return L"";
+    std::wstring start = L"line " + std::to_wstring(pendingAnswers.front().line) + L": ";
+    if (pendingAnswers.size() == 1)
+        return start + L"an answer left over at the end: no question box came to take it";
+    std::wstring lines;
+    for (const QueuedAnswer& queued : pendingAnswers)
+        lines += (lines.empty() ? L"" : L", ") + std::to_wstring(queued.line);
+    return start + std::to_wstring(pendingAnswers.size()) + L" answers left over at the end (lines " + lines +
+           L"): no question box came to take them";
 }
 
 void watchBoxes(void (*dialogActivated)(HWND))

@@ -4,8 +4,8 @@
 
 enum Answer { answerYes, answerNo };
 
-// Queues the answer of one question box; boxes take the queued answers in order, and one without an answer
-// gets its default, No.
-void queueAnswer(Answer answer);
+// Queues the answer of one question box, given on a script line; boxes take the queued answers in order, and
+// one without an answer gets its default, No.
+void queueAnswer(Answer answer, int line);
 // Watches this thread's windows: message boxes are answered; other dialogs go to the handler.
 void watchBoxes(void (*dialogActivated)(HWND dialog));

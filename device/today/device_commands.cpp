@@ -10,14 +10,22 @@ std::wstring power(const Arguments& words)
 {
     std::vector<long long> values;
     std::wstring error;
-    if (!parseSettings(words, 1, {L"main", L"backup", L"flag", L"backupflag", L"ac", L"mv"}, values, error))
+    if (words.empty())
+        return badUse();
+    if (!parseSettings(words, 0, {L"main", L"backup", L"flag", L"backupflag", L"ac", L"mv"}, values, error))
         return error;
+    // A battery reports 0 to 100 percent or 255 for unknown; the flags are bytes of bits; the line is off,
+    // on, on backup power or unknown.
+    const wchar_t* ranges[] = {L"main= is 0 to 100, or 255 for unknown", L"backup= is 0 to 100, or 255 for unknown",
+                               L"flag= is a byte, 0 to 255", L"backupflag= is a byte, 0 to 255",
+                               L"ac= is 0 (battery), 1 (external power), 2 (backup power) or 255 (unknown)"};
+    long long highest[] = {100, 100, 255, 255, 2};
     DevicePower state;
     deviceGetPower(&state);
     BYTE* bytes[] = {&state.mainPercent, &state.backupPercent, &state.mainFlag, &state.backupFlag, &state.acLine};
     for (int i = 0; i < 5; ++i) {
-        if (values[i] > 255)
-            return L"power figures are bytes";
+        if (values[i] > highest[i] && values[i] != 255)
+            return ranges[i];
         if (values[i] >= 0)
             *bytes[i] = BYTE(values[i]);
     }
@@ -31,7 +39,7 @@ std::wstring memory(const Arguments& words)
 {
     DeviceMemory state;
     deviceGetMemory(&state);
-    if (words.size() == 1) {
+    if (words.empty()) {
         printEvent(L"memory pages=" + std::to_wstring(state.totalPages) + L" storagepages=" +
                    std::to_wstring(state.storagePages) + L" pagesize=" + std::to_wstring(state.pageSize) +
                    L" storageused=" + std::to_wstring(state.storageUsed) + L" programused=" +
@@ -40,7 +48,7 @@ std::wstring memory(const Arguments& words)
     }
     std::vector<long long> values;
     std::wstring error;
-    if (!parseSettings(words, 1, {L"pages", L"storagepages", L"pagesize", L"storageused", L"programused"}, values,
+    if (!parseSettings(words, 0, {L"pages", L"storagepages", L"pagesize", L"storageused", L"programused"}, values,
                        error))
         return error;
     DWORD* fields[] = {&state.totalPages, &state.storagePages, &state.pageSize, &state.storageUsed,
@@ -56,36 +64,40 @@ std::wstring memory(const Arguments& words)
 
 std::wstring card(const Arguments& words)
 {
-    if (words.size() == 3 && words[1] == L"remove")
-        return deviceRemoveCard(words[2].c_str()) ? L"" : L"no card \"" + words[2] + L"\"";
-    if (words.size() < 3 || words[1] != L"add")
-        return L"use: device card add \"NAME\" total=BYTES free=BYTES | device card remove \"NAME\"";
+    if (words.size() == 2 && words[0] == L"remove")
+        return deviceRemoveCard(words[1].c_str()) ? L"" : L"no card \"" + words[1] + L"\"";
+    if (words.size() < 2 || words[0] != L"add")
+        return badUse();
     unsigned long long sizes[2] = {0, 0};
     const wchar_t* keys[2] = {L"total=", L"free="};
-    for (size_t i = 3; i < words.size(); ++i) {
+    for (size_t i = 2; i < words.size(); ++i) {
         int key = words[i].rfind(keys[0], 0) == 0 ? 0 : words[i].rfind(keys[1], 0) == 0 ? 1 : -1;
         if (key < 0 || !parseNumber(words[i].substr(wcslen(keys[key])), ~0ull, sizes[key]))
             return L"bad card size \"" + words[i] + L"\"";
     }
     if (sizes[1] > sizes[0])
         return L"a card's free space exceeds its size";
-    deviceAddCard(words[2].c_str(), sizes[0], sizes[1]);
+    deviceAddCard(words[1].c_str(), sizes[0], sizes[1]);
     return L"";
 }
 
 std::wstring fail(const Arguments& words)
 {
-    bool perCard = words.size() == 4;
-    if (words.size() != 3 && !perCard)
-        return L"use: device fail CALL [\"CARD\"] once|always|off";
+    bool perCard = words.size() == 3;
+    if (words.size() != 2 && !perCard)
+        return badUse();
     const std::wstring& mode = words.back();
     int code = mode == L"once" ? faultOnce : mode == L"always" ? faultAlways : mode == L"off" ? faultOff : -1;
     if (code < 0)
-        return L"bad failure mode \"" + mode + L"\"";
-    if (perCard && words[1] != L"GetDiskFreeSpaceExW")
+        return L"bad failure mode \"" + mode + L"\": once, always or off";
+    if (perCard && words[0] != L"GetDiskFreeSpaceExW")
         return L"only GetDiskFreeSpaceExW fails per card";
-    if (!deviceSetFault(words[1].c_str(), perCard ? words[2].c_str() : nullptr, code))
-        return L"cannot make \"" + words[1] + L"\" fail";
+    if (!deviceSetFault(words[0].c_str(), perCard ? words[1].c_str() : nullptr, code)) {
+        std::wstring known;
+        for (int i = 0; deviceFaultableCall(i); ++i)
+            known += std::wstring(L" ") + deviceFaultableCall(i);
+        return L"cannot make \"" + words[0] + L"\" fail; the calls that can fail are" + known;
+    }
     return L"";
 }
 
@@ -94,10 +106,10 @@ std::wstring time(const Arguments& words)
     SYSTEMTIME local = {};
     int fields[6];
     wchar_t tail;
-    if (words.size() != 3 ||
-        swscanf(words[1].c_str(), L"%4d-%2d-%2d%lc", &fields[0], &fields[1], &fields[2], &tail) != 3 ||
-        swscanf(words[2].c_str(), L"%2d:%2d:%2d%lc", &fields[3], &fields[4], &fields[5], &tail) != 3)
-        return L"use: device time YYYY-MM-DD HH:MM:SS";
+    if (words.size() != 2 ||
+        swscanf(words[0].c_str(), L"%4d-%2d-%2d%lc", &fields[0], &fields[1], &fields[2], &tail) != 3 ||
+        swscanf(words[1].c_str(), L"%2d:%2d:%2d%lc", &fields[3], &fields[4], &fields[5], &tail) != 3)
+        return badUse();
     local.wYear = WORD(fields[0]);
     local.wMonth = WORD(fields[1]);
     local.wDay = WORD(fields[2]);
@@ -114,22 +126,20 @@ std::wstring time(const Arguments& words)
 std::wstring ticks(const Arguments& words)
 {
     unsigned long long value;
-    if (words.size() != 2 || !parseNumber(words[1], 0xFFFFFFFFull, value))
-        return L"use: device ticks N";
+    if (words.size() != 1 || !parseNumber(words[0], 0xFFFFFFFFull, value))
+        return badUse() + L" (N from 0 to 4294967295, the 32-bit millisecond counter)";
     deviceSetTicks(uint32_t(value));
     return L"";
 }
 
-std::wstring deviceCommand(const Arguments& words)
-{
-    const Command parts[] = {{L"power", power}, {L"memory", memory}, {L"card", card}, {L"fail", fail},
-                             {L"time", time}, {L"ticks", ticks}};
-    for (const Command& part : parts)
-        if (!words.empty() && words[0] == part.name)
-            return part.run(words);
-    return L"use: device power|memory|card|fail|time|ticks ...";
-}
-
 }  // namespace
 
-const Command deviceCommands[] = {{L"device", deviceCommand}, {nullptr, nullptr}};
+const Command deviceCommands[] = {
+    {L"device power", power, L"[main=0-100|255] [backup=0-100|255] [flag=F] [backupflag=F] [ac=0|1|2|255] [mv=MILLIVOLTS]"},
+    {L"device memory", memory, L"[pages=N storagepages=S pagesize=B storageused=BYTES programused=BYTES]"},
+    {L"device card", card, L"add \"NAME\" total=BYTES free=BYTES | remove \"NAME\""},
+    {L"device fail", fail, L"CALL [\"CARD\"] once|always|off"},
+    {L"device time", time, L"YYYY-MM-DD HH:MM:SS"},
+    {L"device ticks", ticks, L"N"},
+    {nullptr, nullptr, nullptr},
+};

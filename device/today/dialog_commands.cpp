@@ -16,12 +16,143 @@ struct DialogAction {
     std::wstring kind;
     int control;
     std::wstring text;
+    int line;  // the script line that queued it
+};
+
+struct ColourAnswer {
+    std::wstring answer;  // "RRGGBB" or "cancel"
+    int line;
+};
+
+enum ControlKind { checkBox, radioButton, editBox, pushButton, otherControl };
+
+struct TemplateControl {
+    int id;
+    ControlKind kind;
 };
 
 std::deque<DialogAction> actions;
-std::deque<std::wstring> colourAnswers;  // "RRGGBB" or "cancel", for the next colour pickers
+std::deque<ColourAnswer> colourAnswers;  // for the next colour pickers
 HWND optionsDialog;
 int openedOnLine;
+
+// A class or name field of a dialog template: 0xFFFF and an ordinal, or a text ending in 0.
+const WORD* skipField(const WORD* at)
+{
+    if (*at == 0xFFFF)
+        return at + 2;
+    while (*at++) {
+    }
+    return at;
+}
+
+const WORD* alignToDword(const WORD* at, const BYTE* base)
+{
+    size_t offset = reinterpret_cast<const BYTE*>(at) - base;
+    return reinterpret_cast<const WORD*>(base + ((offset + 3) & ~size_t(3)));
+}
+
+ControlKind kindOf(const WORD* classField, DWORD style)
+{
+    bool button, edit;
+    if (*classField == 0xFFFF) {
+        button = classField[1] == 0x0080;
+        edit = classField[1] == 0x0081;
+    } else {
+        button = lstrcmpiW(reinterpret_cast<const WCHAR*>(classField), L"Button") == 0;
+        edit = lstrcmpiW(reinterpret_cast<const WCHAR*>(classField), L"Edit") == 0;
+    }
+    if (edit)
+        return editBox;
+    if (!button)
+        return otherControl;
+    switch (style & BS_TYPEMASK) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+        return checkBox;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        return radioButton;
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON:
+        return pushButton;
+    }
+    return otherControl;
+}
+
+// The controls of template 500 as the resource compiler writes a DIALOGEX: the header, its menu, class,
+// caption and font, then each control on a 4-byte boundary. The plug-in that is loaded has the dialog that
+// opens; without one, the built plug-in is read.
+bool readTemplate(std::vector<TemplateControl>& controls)
+{
+    HMODULE module = host.plugin ? host.plugin
+                                 : LoadLibraryExW(host.pluginPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HRSRC found = module ? FindResourceW(module, MAKEINTRESOURCEW(IDD_TODAY_CUSTOM), MAKEINTRESOURCEW(5)) : nullptr;
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const BYTE* base = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+    const WORD* header = reinterpret_cast<const WORD*>(base);
+    bool extended = base && header[0] == 1 && header[1] == 0xFFFF;
+    controls.clear();
+    if (extended) {
+        DWORD style = *reinterpret_cast<const DWORD*>(base + 12);
+        WORD count = header[8];
+        const WORD* at = skipField(skipField(skipField(header + 13)));
+        if (style & DS_SETFONT)
+            at = skipField(at + 3);
+        for (WORD i = 0; i < count; ++i) {
+            const BYTE* item = reinterpret_cast<const BYTE*>(alignToDword(at, base));
+            DWORD itemStyle = *reinterpret_cast<const DWORD*>(item + 8);
+            int id = int(*reinterpret_cast<const DWORD*>(item + 20));
+            const WORD* classField = reinterpret_cast<const WORD*>(item + 24);
+            controls.push_back({id, kindOf(classField, itemStyle)});
+            at = skipField(skipField(classField));
+            at = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(at + 1) + *at);
+        }
+    }
+    if (module && module != host.plugin)
+        FreeLibrary(module);
+    return extended;
+}
+
+bool isTemplateControl(const std::vector<TemplateControl>& controls, int id)
+{
+    for (const TemplateControl& control : controls)
+        if (control.id == id)
+            return true;
+    return false;
+}
+
+// Reads the control number of an action and checks that template 500 has such a control of the kinds wanted.
+std::wstring readControl(const Arguments& words, const std::vector<ControlKind>& kinds, const wchar_t* kindName,
+                         const wchar_t* kindsName, int& id)
+{
+    unsigned long long number;
+    if (words.empty() || !parseNumber(words[0], 0xFFFF, number))
+        return badUse();
+    std::vector<TemplateControl> controls;
+    if (!readTemplate(controls))
+        return L"the plug-in has no options dialog template " + std::to_wstring(IDD_TODAY_CUSTOM);
+    std::wstring accepted;
+    bool known = false;
+    for (const TemplateControl& control : controls)
+        for (ControlKind kind : kinds)
+            if (control.kind == kind) {
+                accepted += L" " + std::to_wstring(control.id);
+                known = known || control.id == int(number);
+            }
+    id = int(number);
+    if (known)
+        return L"";
+    return L"template " + std::to_wstring(IDD_TODAY_CUSTOM) + L" has no " + kindName + L" " + words[0] +
+           L"; its " + kindsName + L" are" + accepted;
+}
+
+void queue(const std::wstring& kind, int control, const std::wstring& text)
+{
+    actions.push_back({kind, control, text, currentScriptLine()});
+}
 
 void dump(HWND dialog)
 {
@@ -45,31 +176,32 @@ void selectTab(HWND dialog, int index)
     SendMessageW(dialog, WM_NOTIFY, IDC_PAGE_TABS, reinterpret_cast<LPARAM>(&notice));
 }
 
-void stopRun(const std::wstring& why)
-{
-    printEvent(L"line " + std::to_wstring(openedOnLine) + L": " + why);
-    ExitProcess(2);
-}
-
 void apply(HWND dialog, const DialogAction& action)
 {
+    traceScriptLine(action.line, L", applied");
     HWND control = GetDlgItem(dialog, action.control);
     if (action.kind == L"check") {
         bool want = action.text == L"1";
         if ((SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED) != want)
             SendMessageW(control, BM_CLICK, 0, 0);
-    } else if (action.kind == L"radio" || action.kind == L"click") {
+    } else if (action.kind == L"click") {
         SendMessageW(control, BM_CLICK, 0, 0);
+    } else if (action.kind == L"command") {
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(action.control, BN_CLICKED), 0);
     } else if (action.kind == L"text") {
         SetWindowTextW(control, action.text.c_str());
     } else if (action.kind == L"tab") {
+        int tabs = int(SendMessageW(GetDlgItem(dialog, IDC_PAGE_TABS), TCM_GETITEMCOUNT, 0, 0));
+        if (action.control >= tabs)
+            stopScript(action.line, L"dialog tab " + std::to_wstring(action.control) + L": the dialog has " +
+                                        std::to_wstring(tabs) + L" tabs, 0 to " + std::to_wstring(tabs - 1));
         selectTab(dialog, action.control);
     } else if (action.kind == L"dump") {
         dump(dialog);
     } else if (action.kind == L"shot") {
-        std::wstring error = saveWindowPng(dialog, hostPath(action.text));
+        std::wstring error = saveWindowPng(dialog, action.text);
         if (!error.empty())
-            stopRun(error);
+            stopScript(action.line, error);
     } else if (action.kind == L"ok") {
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }
@@ -82,7 +214,7 @@ void CALLBACK nextAction(HWND, UINT, UINT_PTR timer, DWORD)
     if (!IsWindow(optionsDialog))
         return;
     if (actions.empty())
-        stopRun(L"the options dialog is still open and no dialog action is left");
+        stopScript(openedOnLine, L"the options dialog is still open and no dialog action is left");
     DialogAction action = actions.front();
     actions.pop_front();
     apply(optionsDialog, action);
@@ -92,17 +224,19 @@ void CALLBACK nextAction(HWND, UINT, UINT_PTR timer, DWORD)
 
 void answerPicker(HWND picker)
 {
-    std::wstring answer = colourAnswers.empty() ? L"cancel" : colourAnswers.front();
+    ColourAnswer answer = colourAnswers.empty() ? ColourAnswer{L"cancel", 0} : colourAnswers.front();
     if (!colourAnswers.empty())
         colourAnswers.pop_front();
+    if (answer.line)
+        traceScriptLine(answer.line, L", applied");
     unsigned rgb = 0;
-    bool pick = answer != L"cancel" && swscanf(answer.c_str(), L"%6x", &rgb) == 1;
+    bool pick = answer.answer != L"cancel" && swscanf(answer.answer.c_str(), L"%6x", &rgb) == 1;
     if (pick) {
         SetDlgItemInt(picker, COLOR_RED, (rgb >> 16) & 0xFF, FALSE);
         SetDlgItemInt(picker, COLOR_GREEN, (rgb >> 8) & 0xFF, FALSE);
         SetDlgItemInt(picker, COLOR_BLUE, rgb & 0xFF, FALSE);
     }
-    printEvent(L"color picker -> " + answer);
+    printEvent(L"color picker -> " + answer.answer);
     int button = pick ? IDOK : IDCANCEL;
     PostMessageW(picker, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(picker, button)));
 }
@@ -110,7 +244,7 @@ void answerPicker(HWND picker)
 std::wstring settings(const Arguments& words)
 {
     if (!words.empty())
-        return L"use: settings";
+        return badUse();
     HRSRC found = FindResourceW(host.plugin, MAKEINTRESOURCEW(IDD_TODAY_CUSTOM), MAKEINTRESOURCEW(5));
     HGLOBAL loaded = found ? LoadResource(host.plugin, found) : nullptr;
     auto procedure = findHook<DLGPROC>(host.plugin, MAKEINTRESOURCEA(241));
@@ -122,29 +256,108 @@ std::wstring settings(const Arguments& words)
     return L"";
 }
 
-std::wstring dialog(const Arguments& words)
+std::wstring check(const Arguments& words)
 {
-    if (words.empty())
-        return L"use: dialog check|radio|text|click|tab|color|dump|shot|ok ...";
-    const std::wstring& kind = words[0];
-    unsigned long long number = 0;
-    bool withId = kind == L"check" || kind == L"radio" || kind == L"text" || kind == L"click" || kind == L"tab";
-    size_t wanted = kind == L"check" || kind == L"text" ? 3 : withId || kind == L"color" || kind == L"shot" ? 2 : 1;
-    if (words.size() != wanted || (withId && !parseNumber(words[1], 0xFFFF, number)))
-        return L"bad dialog action";
-    if (kind == L"check" && words[2] != L"0" && words[2] != L"1")
-        return L"use: dialog check ID 0|1";
-    if (kind == L"color") {
-        unsigned rgb;
-        wchar_t tail;
-        if (words[1] != L"cancel" && (words[1].size() != 6 || swscanf(words[1].c_str(), L"%6x%lc", &rgb, &tail) != 1))
-            return L"use: dialog color RRGGBB|cancel";
-        colourAnswers.push_back(words[1]);
-        return L"";
-    }
-    if (!withId && kind != L"dump" && kind != L"shot" && kind != L"ok")
-        return L"unknown dialog action \"" + kind + L"\"";
-    actions.push_back({kind, int(number), wanted == 3 ? words[2] : kind == L"shot" ? words[1] : L""});
+    int id;
+    std::wstring error = readControl(words, {checkBox}, L"check box", L"check boxes", id);
+    if (error.empty() && (words.size() != 2 || (words[1] != L"0" && words[1] != L"1")))
+        error = badUse();
+    if (error.empty())
+        queue(L"check", id, words[1]);
+    return error;
+}
+
+// A radio button is clicked like any other button.
+std::wstring radio(const Arguments& words)
+{
+    int id;
+    std::wstring error = readControl(words, {radioButton}, L"radio button", L"radio buttons", id);
+    if (error.empty() && words.size() != 1)
+        error = badUse();
+    if (error.empty())
+        queue(L"click", id, L"");
+    return error;
+}
+
+std::wstring text(const Arguments& words)
+{
+    int id;
+    std::wstring error = readControl(words, {editBox}, L"edit box", L"edit boxes", id);
+    if (error.empty() && words.size() != 2)
+        error = badUse();
+    if (error.empty())
+        queue(L"text", id, words[1]);
+    return error;
+}
+
+std::wstring click(const Arguments& words)
+{
+    int id;
+    std::wstring error = readControl(words, {pushButton, checkBox, radioButton}, L"button", L"buttons", id);
+    if (error.empty() && words.size() != 1)
+        error = badUse();
+    if (error.empty())
+        queue(L"click", id, L"");
+    return error;
+}
+
+// A command whose number is no control: what the caption's buttons and the keyboard send (IDCANCEL, say).
+std::wstring command(const Arguments& words)
+{
+    unsigned long long number;
+    if (words.size() != 1 || !parseNumber(words[0], 0xFFFF, number))
+        return badUse();
+    std::vector<TemplateControl> controls;
+    if (!readTemplate(controls))
+        return L"the plug-in has no options dialog template " + std::to_wstring(IDD_TODAY_CUSTOM);
+    if (isTemplateControl(controls, int(number)))
+        return words[0] + L" is a control of template " + std::to_wstring(IDD_TODAY_CUSTOM) +
+               L": dialog click, check, radio or text acts on it";
+    queue(L"command", int(number), L"");
+    return L"";
+}
+
+std::wstring tab(const Arguments& words)
+{
+    unsigned long long number;
+    if (words.size() != 1 || !parseNumber(words[0], 0xFFFF, number))
+        return badUse();
+    queue(L"tab", int(number), L"");
+    return L"";
+}
+
+std::wstring color(const Arguments& words)
+{
+    unsigned rgb;
+    wchar_t tail;
+    if (words.size() != 1 || (words[0] != L"cancel" && (words[0].size() != 6 ||
+                                                         swscanf(words[0].c_str(), L"%6x%lc", &rgb, &tail) != 1)))
+        return badUse();
+    colourAnswers.push_back({words[0], currentScriptLine()});
+    return L"";
+}
+
+std::wstring dumpAction(const Arguments& words)
+{
+    if (!words.empty())
+        return badUse();
+    queue(L"dump", 0, L"");
+    return L"";
+}
+
+std::wstring shotAction(const Arguments& words)
+{
+    if (words.size() != 1)
+        return badUse();
+    queue(L"shot", 0, words[0]);
+    return L"";
+}
+
+std::wstring ok(const Arguments& words)
+{
+    if (!words.empty())
+        return badUse();
+    queue(L"ok", 0, L"");
     return L"";
 }
 
@@ -163,4 +376,28 @@ void onDialogActivated(HWND dialog)
     }
 }
 
-const Command dialogCommands[] = {{L"settings", settings}, {L"dialog", dialog}, {nullptr, nullptr}};
+std::wstring unusedDialogActions()
+{
+    if (!actions.empty())
+        return L"line " + std::to_wstring(actions.front().line) + L": \"" + scriptLine(actions.front().line) +
+               L"\" was left over at the end: no options dialog came to take it";
+    if (!colourAnswers.empty())
+        return L"line " + std::to_wstring(colourAnswers.front().line) + L": \"" +
+               scriptLine(colourAnswers.front().line) + L"\" was left over at the end: no colour picker came to take it";
+    return L"";
+}
+
+const Command dialogCommands[] = {
+    {L"settings", settings, L""},
+    {L"dialog check", check, L"ID 0|1"},
+    {L"dialog radio", radio, L"ID"},
+    {L"dialog text", text, L"ID \"TEXT\""},
+    {L"dialog click", click, L"ID"},
+    {L"dialog command", command, L"ID"},
+    {L"dialog tab", tab, L"N"},
+    {L"dialog color", color, L"RRGGBB|cancel"},
+    {L"dialog dump", dumpAction, L""},
+    {L"dialog shot", shotAction, L"FILE.png"},
+    {L"dialog ok", ok, L""},
+    {nullptr, nullptr, nullptr},
+};

@@ -28,6 +28,8 @@ std::wstring quoted(const std::wstring& text);
 std::wstring windowText(HWND window);
 // A file name from a script: Unix paths go through Wine's Z: drive, relative ones start at the caller's folder.
 std::wstring hostPath(const std::wstring& name);
+// A path of the prefix as the user knows it: one through Wine's Z: drive as the machine's path.
+std::wstring userPath(const std::wstring& path);
 
 // GetProcAddress gives a generic pointer; going through void (*)() says the conversion is meant.
 template <typename Hook>

@@ -56,7 +56,7 @@ std::wstring install(const Arguments& words)
     std::vector<long long> flags;
     std::wstring error;
     if (!parseSettings(words, 0, {L"first", L"upgrade"}, flags, error) || flags[0] > 1 || flags[1] > 1)
-        return L"use: install [first=0|1] [upgrade=0|1]";
+        return badUse();
     SetupHooks hooks;
     if (!loadSetup(hooks))
         return L"cannot load setup.dll";
@@ -84,7 +84,7 @@ std::wstring install(const Arguments& words)
 std::wstring uninstall(const Arguments& words)
 {
     if (!words.empty())
-        return L"use: uninstall";
+        return badUse();
     SetupHooks hooks;
     if (!loadSetup(hooks))
         return L"cannot load setup.dll";
@@ -103,7 +103,7 @@ std::wstring uninstall(const Arguments& words)
 std::wstring files(const Arguments& words)
 {
     if (!words.empty())
-        return L"use: files";
+        return badUse();
     bool any = false;
     for (const WCHAR* path : pluginFiles)
         if (fileExists(path)) {
@@ -118,4 +118,8 @@ std::wstring files(const Arguments& words)
 }  // namespace
 
 const Command installCommands[] = {
-    {L"install", install}, {L"uninstall", uninstall}, {L"files", files}, {nullptr, nullptr}};
+    {L"install", install, L"[first=0|1] [upgrade=0|1]"},
+    {L"uninstall", uninstall, L""},
+    {L"files", files, L""},
+    {nullptr, nullptr, nullptr},
+};

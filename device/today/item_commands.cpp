@@ -12,7 +12,7 @@ const uint32_t pollStep = 2000;  // the Today screen asks its items every 2 s wh
 std::wstring query(const Arguments& words)
 {
     if (!words.empty())
-        return L"use: query";
+        return badUse();
     queryItem();
     return L"";
 }
@@ -22,7 +22,7 @@ std::wstring wait(const Arguments& words)
     unsigned long long seconds;
     bool quiet = words.size() == 2 && words[1] == L"quiet";
     if ((words.size() != 1 && !quiet) || !parseNumber(words[0], 0xFFFFFFFFull / 1000, seconds))
-        return L"use: wait SECONDS [quiet]";
+        return badUse();
     // Without queries nothing happens between the workers' own deadlines, at which the clock stops anyway.
     uint64_t left = seconds * 1000;
     while (left > 0) {
@@ -39,7 +39,7 @@ std::wstring wait(const Arguments& words)
 std::wstring front(const Arguments& words)
 {
     if (words.size() != 1 || (words[0] != L"today" && words[0] != L"other"))
-        return L"use: front today|other";
+        return badUse();
     host.todayInFront = words[0] == L"today";
     deviceSetForeground(host.todayInFront ? host.todayWindow : host.otherWindow);
     return L"";
@@ -54,11 +54,11 @@ bool readPoint(const Arguments& words, LPARAM& point)
     return true;
 }
 
-std::wstring stylus(const Arguments& words, const wchar_t* name, const UINT* messages, int count)
+std::wstring stylus(const Arguments& words, const UINT* messages, int count)
 {
     LPARAM point;
     if (!readPoint(words, point))
-        return std::wstring(L"use: ") + name + L" X Y";
+        return badUse();
     if (!host.itemWindow)
         return L"no item is loaded";
     for (int i = 0; i < count; ++i)
@@ -70,32 +70,32 @@ std::wstring stylus(const Arguments& words, const wchar_t* name, const UINT* mes
 std::wstring tap(const Arguments& words)
 {
     const UINT messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
-    return stylus(words, L"tap", messages, 2);
+    return stylus(words, messages, 2);
 }
 
 std::wstring press(const Arguments& words)
 {
     const UINT messages[] = {WM_LBUTTONDOWN};
-    return stylus(words, L"press", messages, 1);
+    return stylus(words, messages, 1);
 }
 
 std::wstring move(const Arguments& words)
 {
     const UINT messages[] = {WM_MOUSEMOVE};
-    return stylus(words, L"move", messages, 1);
+    return stylus(words, messages, 1);
 }
 
 std::wstring release(const Arguments& words)
 {
     const UINT messages[] = {WM_LBUTTONUP};
-    return stylus(words, L"release", messages, 1);
+    return stylus(words, messages, 1);
 }
 
 std::wstring answer(const Arguments& words)
 {
     if (words.size() != 1 || (words[0] != L"yes" && words[0] != L"no"))
-        return L"use: answer yes|no";
-    queueAnswer(words[0] == L"yes" ? answerYes : answerNo);
+        return badUse();
+    queueAnswer(words[0] == L"yes" ? answerYes : answerNo, currentScriptLine());
     return L"";
 }
 
@@ -112,27 +112,36 @@ std::wstring restart(bool softReset)
 
 std::wstring softreset(const Arguments& words)
 {
-    return words.empty() ? restart(true) : L"use: softreset";
+    return words.empty() ? restart(true) : badUse();
 }
 
 std::wstring reload(const Arguments& words)
 {
-    return words.empty() ? restart(false) : L"use: reload";
+    return words.empty() ? restart(false) : badUse();
 }
 
 std::wstring shot(const Arguments& words)
 {
     if (words.size() != 1)
-        return L"use: shot FILE.png";
+        return badUse();
     UpdateWindow(host.todayWindow);
     settle();
-    return saveWindowPng(host.todayWindow, hostPath(words[0]));
+    return saveWindowPng(host.todayWindow, words[0]);
 }
 
 }  // namespace
 
 const Command itemCommands[] = {
-    {L"query", query},     {L"wait", wait},     {L"front", front},     {L"tap", tap},
-    {L"press", press},     {L"move", move},     {L"release", release}, {L"answer", answer},
-    {L"softreset", softreset}, {L"reload", reload}, {L"shot", shot},   {nullptr, nullptr},
+    {L"query", query, L""},
+    {L"wait", wait, L"SECONDS [quiet]"},
+    {L"front", front, L"today|other"},
+    {L"tap", tap, L"X Y"},
+    {L"press", press, L"X Y"},
+    {L"move", move, L"X Y"},
+    {L"release", release, L"X Y"},
+    {L"answer", answer, L"yes|no"},
+    {L"softreset", softreset, L""},
+    {L"reload", reload, L""},
+    {L"shot", shot, L"FILE.png"},
+    {nullptr, nullptr, nullptr},
 };

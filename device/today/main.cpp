@@ -1,4 +1,5 @@
-// today.exe [--keep] [--settings-only] [--cwd FOLDER] SCRIPT|-: the Today screen running one scenario script.
+// today.exe [--keep] [--settings-only] [--trace] [--cwd FOLDER] SCRIPT|-: the Today screen running one scenario
+// script. tools/today passes --cwd itself: the folder it was started in, for the script's relative file names.
 #include <objbase.h>
 #include "boxes.h"
 #include "dialogs.h"
@@ -8,7 +9,6 @@
 #include "script.h"
 
 namespace {
-
 
 void printLaunch(const WCHAR* path, const WCHAR* arguments)
 {
@@ -40,32 +40,59 @@ std::wstring folderOf(const std::wstring& path)
     return path.substr(0, path.find_last_of(L"\\/"));
 }
 
+const wchar_t usage[] = L"use: tools/today [--keep] [--settings-only] [--trace] SCRIPT|-";
+
+void printHelp()
+{
+    printEvent(usage);
+    printEvent(L"Runs a scenario script (or standard input, -) on the stand-in Today screen and prints what happens,\n"
+               L"one event a line.\n"
+               L"  --keep           keep the item's key and the plug-in files in \\Windows from the last run\n"
+               L"  --settings-only  load the plug-in without asking it for its window\n"
+               L"  --trace          print each script line, as [line N] ..., before the events it causes\n"
+               L"Commands, one a line (# starts a comment; \"...\" quotes a word):");
+    printCommands();
+    printEvent(L"Exit status: 0 done; 2 a mistake in the script or a command that failed, named by its line;\n"
+               L"3 a command that did not complete within 60 s.");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    bool keep = false;
+    bool keep = false, trace = false;
     std::wstring scriptName;
     for (int i = 1; i < argc; ++i) {
         std::wstring word = argv[i];
-        if (word == L"--keep")
+        if (word == L"--help") {
+            printHelp();
+            return 0;
+        }
+        if (word == L"--keep") {
             keep = true;
-        else if (word == L"--settings-only")
+        } else if (word == L"--settings-only") {
             host.settingsOnly = true;
-        else if (word == L"--cwd" && i + 1 < argc)
+        } else if (word == L"--trace") {
+            trace = true;
+        } else if (word == L"--cwd" && i + 1 < argc) {
             host.callerFolder = argv[++i];
-        else if (scriptName.empty())
+        } else if (word.size() > 1 && word[0] == L'-') {
+            printEvent(L"unknown option " + word + L"\n" + usage);
+            return 2;
+        } else if (scriptName.empty()) {
             scriptName = word;
-        else
-            scriptName.clear(), i = argc;
+        } else {
+            printEvent(L"one script at a time\n" + std::wstring(usage));
+            return 2;
+        }
     }
     if (scriptName.empty()) {
-        printEvent(L"use: today [--keep] [--settings-only] [--cwd FOLDER] SCRIPT|-");
+        printEvent(std::wstring(usage) + L"\n(tools/today --help lists the commands)");
         return 2;
     }
     std::wstring script;
     if (!readScript(scriptName, script)) {
-        printEvent(L"cannot read " + scriptName);
+        printEvent(L"cannot read " + userPath(hostPath(scriptName)));
         return 2;
     }
 
@@ -91,7 +118,7 @@ int wmain(int argc, wchar_t** argv)
         printEvent(L"cannot load the plug-in");
         return 2;
     }
-    int status = runScript(script);
+    int status = runScript(script, trace);
     unloadItem();
     return status;
 }

@@ -1,4 +1,4 @@
-// The event log and the translation of file names from the machine into the prefix.
+// The event log and the translation of file names between the machine and the prefix.
 #include "host.h"
 
 void printEvent(const std::wstring& line)
@@ -47,4 +47,15 @@ std::wstring hostPath(const std::wstring& name)
         if (c == L'/')
             c = L'\\';
     return path;
+}
+
+std::wstring userPath(const std::wstring& path)
+{
+    if (path.size() < 3 || (path[0] != L'Z' && path[0] != L'z') || path[1] != L':' || path[2] != L'\\')
+        return path;
+    std::wstring machine = path.substr(2);
+    for (wchar_t& c : machine)
+        if (c == L'\\')
+            c = L'/';
+    return machine;
 }

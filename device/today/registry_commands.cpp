@@ -65,7 +65,7 @@ void printValues()
 std::wstring setValue(const Arguments& words)
 {
     if (words.size() != 4)
-        return L"use: registry set \"NAME\" dword N|sz \"TEXT\"|binary HEX";
+        return badUse();
     DWORD type;
     std::vector<BYTE> data;
     unsigned long long number;
@@ -114,7 +114,7 @@ std::wstring registry(const Arguments& words)
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
         return L"";
     }
-    return L"use: registry [set|delete \"NAME\"|clear|nokey]";
+    return badUse();
 }
 
 std::wstring counts(const Arguments& words)
@@ -124,7 +124,7 @@ std::wstring counts(const Arguments& words)
         return L"";
     }
     if (!words.empty())
-        return L"use: counts [reset]";
+        return badUse();
     WCHAR name[256];
     for (int index = 0; deviceRegistryWriteName(index, name, 256); ++index)
         printEvent(L"writes " + quoted(name) + L" " + std::to_wstring(deviceRegistryWrites(name)));
@@ -143,4 +143,8 @@ std::wstring counts(const Arguments& words)
 
 }  // namespace
 
-const Command registryCommands[] = {{L"registry", registry}, {L"counts", counts}, {nullptr, nullptr}};
+const Command registryCommands[] = {
+    {L"registry", registry, L"[set \"NAME\" dword N|sz \"TEXT\"|binary HEX | delete \"NAME\" | clear | nokey]"},
+    {L"counts", counts, L"[reset]"},
+    {nullptr, nullptr, nullptr},
+};

@@ -6,9 +6,14 @@
 
 namespace {
 
-const Command* const commandTables[] = {deviceCommands, installCommands, itemCommands, registryCommands, dialogCommands};
+const Command* const commandTables[] = {itemCommands, deviceCommands, registryCommands, dialogCommands, installCommands};
+// What the script leaves unused at its end is a mistake of the script.
+std::wstring (*const endChecks[])() = {unusedAnswers, unusedDialogActions};
 const DWORD commandBound = 60000;  // real milliseconds; far beyond any command's need
 
+std::vector<std::wstring> lines;
+bool tracing;
+const Command* currentCommand;
 std::atomic<int> currentLine;
 std::atomic<ULONGLONG> commandStart;
 
@@ -38,12 +43,48 @@ void reloadItems()
         printEvent(L"cannot load the plug-in");
 }
 
-CommandHandler findCommand(const std::wstring& name)
+// How many of the line's first words a command's name takes, 0 when it is another command.
+size_t nameMatch(const Command& command, const Arguments& words)
 {
+    std::wstring name = command.name;
+    size_t blank = name.find(L' ');
+    if (blank == std::wstring::npos)
+        return words[0] == name ? 1 : 0;
+    return words.size() > 1 && words[0] == name.substr(0, blank) && words[1] == name.substr(blank + 1) ? 2 : 0;
+}
+
+bool isFamilyOf(const Command& command, const std::wstring& word)
+{
+    std::wstring name = command.name;
+    return name.size() > word.size() && name.compare(0, word.size(), word) == 0 && name[word.size()] == L' ';
+}
+
+std::wstring usageOf(const Command& command)
+{
+    return std::wstring(command.name) + (*command.usage ? L" " : L"") + command.usage;
+}
+
+// The command the line names, with the number of words its name takes; or an error that says what is known.
+const Command* findCommand(const Arguments& words, size_t& nameWords, std::wstring& error)
+{
+    const Command* found = nullptr;
+    nameWords = 0;
+    std::wstring parts;
     for (const Command* table : commandTables)
-        for (const Command* command = table; command->name; ++command)
-            if (name == command->name)
-                return command->run;
+        for (const Command* command = table; command->name; ++command) {
+            size_t taken = nameMatch(*command, words);
+            if (taken > nameWords)
+                found = command, nameWords = taken;
+            if (isFamilyOf(*command, words[0]))
+                parts += L"\n    " + usageOf(*command);
+        }
+    if (found)
+        return found;
+    if (parts.empty())
+        error = L"unknown command \"" + words[0] + L"\" (tools/today --help lists the commands)";
+    else
+        error = L"unknown command \"" + words[0] + (words.size() > 1 ? L" " + words[1] : L"") + L"\"; the " + words[0] +
+                L" commands are:" + parts;
     return nullptr;
 }
 
@@ -115,7 +156,11 @@ bool parseSettings(const Arguments& words, size_t first, const std::vector<std::
         unsigned long long value;
         if (equals == std::wstring::npos || index == keys.size() || values[index] != -1 ||
             !parseNumber(words[i].substr(equals + 1), 0xFFFFFFFFull, value)) {
-            error = L"bad setting \"" + words[i] + L"\"";
+            std::wstring accepted;
+            for (const std::wstring& known : keys)
+                accepted += (accepted.empty() ? L"" : L" ") + known + L"=N";
+            error = L"bad setting \"" + words[i] + L"\": the settings are " + accepted +
+                    L", each at most once, N a whole number";
             return false;
         }
         values[index] = (long long)value;
@@ -123,37 +168,77 @@ bool parseSettings(const Arguments& words, size_t first, const std::vector<std::
     return true;
 }
 
+std::wstring badUse()
+{
+    return L"use: " + usageOf(*currentCommand);
+}
+
 int currentScriptLine()
 {
     return currentLine;
 }
 
-int runScript(const std::wstring& text)
+std::wstring scriptLine(int line)
 {
-    CreateThread(nullptr, 0, watchdog, nullptr, 0, nullptr);
-    size_t start = 0;
-    for (int line = 1; start <= text.size(); ++line) {
+    return line >= 1 && size_t(line) <= lines.size() ? lines[line - 1] : L"";
+}
+
+void traceScriptLine(int line, const wchar_t* note)
+{
+    if (tracing)
+        printEvent(L"[line " + std::to_wstring(line) + note + L"] " + scriptLine(line));
+}
+
+void stopScript(int line, const std::wstring& why)
+{
+    printEvent(L"line " + std::to_wstring(line) + L": " + why);
+    ExitProcess(2);
+}
+
+void printCommands()
+{
+    const size_t nameColumn = 16;
+    for (const Command* table : commandTables)
+        for (const Command* command = table; command->name; ++command) {
+            std::wstring name = command->name;
+            if (*command->usage)
+                name.resize(nameColumn < name.size() + 2 ? name.size() + 2 : nameColumn, L' ');
+            printEvent(L"  " + name + command->usage);
+        }
+}
+
+int runScript(const std::wstring& text, bool trace)
+{
+    tracing = trace;
+    for (size_t start = 0; start <= text.size();) {
         size_t end = text.find(L'\n', start);
         end = end == std::wstring::npos ? text.size() : end;
-        std::wstring source = text.substr(start, end - start);
+        std::wstring line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        lines.push_back(line);
         start = end + 1;
-
+    }
+    CreateThread(nullptr, 0, watchdog, nullptr, 0, nullptr);
+    for (int line = 1; size_t(line) <= lines.size(); ++line) {
         Arguments words;
         std::wstring error;
-        if (!splitWords(source, words, error)) {
+        if (!splitWords(lines[line - 1], words, error)) {
             printEvent(L"line " + std::to_wstring(line) + L": " + error);
             return 2;
         }
         if (words.empty())
             continue;
-        CommandHandler run = findCommand(words[0]);
-        if (!run) {
-            printEvent(L"line " + std::to_wstring(line) + L": unknown command \"" + words[0] + L"\"");
+        size_t nameWords;
+        currentCommand = findCommand(words, nameWords, error);
+        if (!currentCommand) {
+            printEvent(L"line " + std::to_wstring(line) + L": " + error);
             return 2;
         }
+        traceScriptLine(line, L"");
         currentLine = line;
         commandStart = GetTickCount64();
-        error = run(Arguments(words.begin() + 1, words.end()));
+        error = currentCommand->run(Arguments(words.begin() + nameWords, words.end()));
         // The Today screen reloads its items from its own loop, never inside one nested in the item's code.
         if (error.empty() && host.reloadRequested) {
             host.reloadRequested = false;
@@ -162,6 +247,13 @@ int runScript(const std::wstring& text)
         commandStart = 0;
         if (!error.empty()) {
             printEvent(L"line " + std::to_wstring(line) + L": " + error);
+            return 2;
+        }
+    }
+    for (auto check : endChecks) {
+        std::wstring error = check();
+        if (!error.empty()) {
+            printEvent(error);
             return 2;
         }
     }

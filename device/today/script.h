@@ -8,9 +8,12 @@ typedef std::vector<std::wstring> Arguments;
 // A command's words after its name; returns an error text, empty on success.
 typedef std::wstring (*CommandHandler)(const Arguments& arguments);
 
+// One entry of a command table. A name of two words ("device power") is one part of a family: the line's
+// first two words choose it, and a line that names the family alone is told its parts.
 struct Command {
     const wchar_t* name;
     CommandHandler run;
+    const wchar_t* usage;  // what follows the name, as --help and a bad line show it
 };
 
 // Reads a whole unsigned number; false unless the text is digits only and fits.
@@ -18,15 +21,30 @@ bool parseNumber(const std::wstring& text, unsigned long long limit, unsigned lo
 // Reads "key=number" words; each key at most once and only those listed.
 bool parseSettings(const Arguments& words, size_t first, const std::vector<std::wstring>& keys,
                    std::vector<long long>& values, std::wstring& error);
+// The error text of a line that does not fit its command: "use: " and the command's name and usage.
+std::wstring badUse();
 
 // The number of the script line being run.
 int currentScriptLine();
+// A line of the script as it was written, without its end of line.
+std::wstring scriptLine(int line);
+// With --trace, prints a line of the script (with a note, for an action run later than its line).
+void traceScriptLine(int line, const wchar_t* note);
+// Stops the run from anywhere, naming the line: exit status 2.
+[[noreturn]] void stopScript(int line, const std::wstring& why);
+// Prints every command with its usage.
+void printCommands();
 // Runs the script; returns the process exit code.
-int runScript(const std::wstring& text);
+int runScript(const std::wstring& text, bool trace);
 
-// Command tables of the host's parts.
+// Command tables of the host's parts, each ended by an entry without a name.
 extern const Command deviceCommands[];
 extern const Command installCommands[];
 extern const Command itemCommands[];
 extern const Command registryCommands[];
 extern const Command dialogCommands[];
+
+// What a part has left unused when the script ends (queued answers no box took, say): an error naming the
+// line that queued it, or an empty text.
+std::wstring unusedAnswers();
+std::wstring unusedDialogActions();

@@ -1,6 +1,7 @@
 // PNG screenshots through the Windows Imaging Component.
 #include "shot.h"
 #include <wincodec.h>
+#include "host.h"
 
 namespace {
 
@@ -47,13 +48,17 @@ std::wstring encodePng(const BYTE* pixels, UINT width, UINT height, const std::w
     release(encoder);
     release(stream);
     release(factory);
-    return SUCCEEDED(result) ? L"" : L"cannot write " + path;
+    return SUCCEEDED(result) ? L"" : L"cannot write " + userPath(path);
 }
 
 }  // namespace
 
-std::wstring saveWindowPng(HWND window, const std::wstring& path)
+std::wstring saveWindowPng(HWND window, const std::wstring& name)
 {
+    std::wstring path = hostPath(name);
+    std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
+    if (!folder.empty() && GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return L"cannot write " + userPath(path) + L": the folder " + userPath(folder) + L" does not exist";
     RECT client;
     GetClientRect(window, &client);
     int width = client.right, height = client.bottom;

@@ -142,7 +142,8 @@ void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& pow
 
 void estimateRemaining(StatusSnapshot* snapshot, uint32_t now)
 {
-    storeCounter(remainingSeconds(*snapshot, now), snapshot->remainingHours, snapshot->remainingMinutes, snapshot->remainingChanged);
+    uint32_t seconds = uint32_t(remainingSeconds(*snapshot, snapshot->timeCalcType, now, rowEstimate));
+    storeCounter(seconds, snapshot->remainingHours, snapshot->remainingMinutes, snapshot->remainingChanged);
 }
 
 }  // namespace

@@ -14,6 +14,17 @@ void formatHoursMinutes(WCHAR* text, int length, int32_t hours, int32_t minutes)
     swprintf(text, length, L"%d:%02d", int(hours), int(minutes));
 }
 
+void formatDurationWords(WCHAR* text, int length, int32_t hours, int32_t minutes, DurationUnits units,
+                         bool keepZeroHours)
+{
+    bool capitals = units == capitalisedUnits;
+    if (hours != 0 || keepZeroHours)
+        swprintf(text, length, capitals ? L"%d Hours and %d Minutes" : L"%d hours and %d minutes", int(hours),
+                 int(minutes));
+    else
+        swprintf(text, length, capitals ? L"%d Minutes" : L"%d minutes", int(minutes));
+}
+
 void formatEstimateTime(WCHAR* text, int length, int32_t hours, int32_t minutes)
 {
     if ((hours == 0 && minutes == 0) || hours > 99)

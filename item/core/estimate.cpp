@@ -5,16 +5,25 @@
 
 namespace {
 
-double secondsPerPercent(const StatusSnapshot& snapshot)
+// False when the basis has nothing to go on in this form.
+bool secondsPerPercent(const StatusSnapshot& snapshot, int32_t basis, EstimateForm form, double& perPercent)
 {
-    double totalAverage = snapshot.tppTotalSum / snapshot.tppTotalCount;
-    switch (snapshot.timeCalcType) {
-    case 0:
-        return snapshot.tppLastMeasSecs;
-    case 1:
-        return snapshot.tppChargeCount ? snapshot.tppChargeSum / snapshot.tppChargeCount : totalAverage;
+    double allTime = snapshot.tppTotalSum / snapshot.tppTotalCount;
+    switch (basis) {
+    case lastDropBasis:
+        perPercent = snapshot.tppLastMeasSecs;
+        return true;
+    case chargeAverageBasis:
+        if (snapshot.tppChargeCount != 0)
+            perPercent = snapshot.tppChargeSum / snapshot.tppChargeCount;
+        else if (form == rowEstimate)
+            perPercent = allTime;
+        else
+            return false;
+        return true;
     default:
-        return totalAverage;
+        perPercent = allTime;
+        return true;
     }
 }
 
@@ -28,41 +37,28 @@ uint32_t wholeSeconds(double seconds)
     return uint32_t(seconds);
 }
 
-// Seconds per percent times the level, less the time already spent on battery, clamped to 32 bits.
-int32_t estimate(double secondsPerPercent, int32_t percent, double spent)
-{
-    return truncateToInt32(secondsPerPercent * percent - spent);
-}
-
 }  // namespace
 
 int32_t nextInCycle(int32_t value)
 {
-    return value >= 2 ? 0 : value + 1;
+    return value >= estimateBasisCount - 1 ? 0 : value + 1;
+}
+
+int64_t remainingSeconds(const StatusSnapshot& snapshot, int32_t basis, uint32_t now, EstimateForm form)
+{
+    double perPercent;
+    if (snapshot.tppTotalCount == 0 || !secondsPerPercent(snapshot, basis, form, perPercent))
+        return 0;
+    double left = perPercent * snapshot.mainPercent;
+    if (!snapshot.onExternalPower)
+        left -= runningSeconds(snapshot.measurePriorSecs, snapshot.measureStartTicks, now);
+    return form == rowEstimate ? int64_t(wholeSeconds(left)) : int64_t(truncateToInt32(left));
 }
 
 RemainingEstimates remainingEstimates(const StatusSnapshot& snapshot)
 {
-    RemainingEstimates estimates = {0, 0, 0};
-    if (snapshot.tppTotalCount == 0)
-        return estimates;
-    int32_t percent = snapshot.mainPercent;
-    uint32_t interval = runningSeconds(snapshot.measurePriorSecs, snapshot.measureStartTicks, snapshot.lastTicks);
-    double spent = snapshot.onExternalPower ? 0.0 : double(interval);
-    estimates.current = estimate(double(snapshot.tppLastMeasSecs), percent, spent);
-    // Without points of the current charge there is no charge average; the total is not taken instead.
-    if (snapshot.tppChargeCount != 0)
-        estimates.chargeAverage = estimate(snapshot.tppChargeSum / snapshot.tppChargeCount, percent, spent);
-    estimates.average = estimate(snapshot.tppTotalSum / snapshot.tppTotalCount, percent, spent);
-    return estimates;
-}
-
-uint32_t remainingSeconds(const StatusSnapshot& snapshot, uint32_t now)
-{
-    if (snapshot.tppTotalCount == 0)
-        return 0;
-    double left = snapshot.mainPercent * secondsPerPercent(snapshot);
-    if (!snapshot.onExternalPower)
-        left -= runningSeconds(snapshot.measurePriorSecs, snapshot.measureStartTicks, now);
-    return wholeSeconds(left);
+    uint32_t now = snapshot.lastTicks;
+    return RemainingEstimates{int32_t(remainingSeconds(snapshot, lastDropBasis, now, boxEstimate)),
+                              int32_t(remainingSeconds(snapshot, chargeAverageBasis, now, boxEstimate)),
+                              int32_t(remainingSeconds(snapshot, allTimeBasis, now, boxEstimate))};
 }

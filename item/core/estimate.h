@@ -3,14 +3,32 @@
 #include <cstdint>
 #include "snapshot.h"
 
+// What timeCalcType chooses the estimate's seconds per percent from.
+enum EstimateBasis : int32_t {
+    lastDropBasis = 0,       // the last counted drop
+    chargeAverageBasis = 1,  // the average of the current charge
+    allTimeBasis = 2,        // the average of all counted drops
+};
+const int32_t estimateBasisCount = 3;
+
 // The next value of a setting that cycles 0, 1, 2, 0 (the memory display type, the estimate basis).
 int32_t nextInCycle(int32_t value);
 
-// The battery row's estimate at tick now, in whole seconds: 0 without statistics or once run out.
-uint32_t remainingSeconds(const StatusSnapshot& snapshot, uint32_t now);
+// The two places that show an estimate treat missing statistics and the range of the result their own way.
+enum EstimateForm {
+    // The battery row: a charge average without points of this charge falls back to the all-time average, and
+    // any basis outside 0..2 means all time; whole unsigned seconds, a time already run out is 0.
+    rowEstimate,
+    // The remaining-time box: a charge average without points of this charge is 0; signed 32-bit seconds,
+    // negative when the interval so far exceeds the estimate.
+    boxEstimate,
+};
 
-// Seconds left by each basis, as the remaining-time box shows them; negative when the interval so far
-// exceeds the estimate. All 0 without statistics.
+// The seconds left at tick now by one basis: the level times the seconds per percent, less the seconds of
+// the running interval unless on external power, clamped to the form's range. 0 without statistics.
+int64_t remainingSeconds(const StatusSnapshot& snapshot, int32_t basis, uint32_t now, EstimateForm form);
+
+// The remaining-time box's three estimates at the tick of the latest pass.
 struct RemainingEstimates {
     int32_t current;
     int32_t chargeAverage;

@@ -1,6 +1,8 @@
 // Row layout: every box, tap region and repaint rectangle of the item, as plain geometry.
 #include "layout.h"
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include "tracking.h"
 #include "rows.h"
 
@@ -47,7 +49,51 @@ RECT repaintRect(const RECT& box)
     return RECT{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
 }
 
+// The layout's rectangles lie together in the record, from rechargeHitRect to remainingTextRect.
+const size_t firstRect = offsetof(StatusSnapshot, rechargeHitRect);
+const size_t rectsEnd = offsetof(StatusSnapshot, remainingTextRect) + sizeof(RECT);
+static_assert(rectsEnd - firstRect == 49 * sizeof(RECT), "the layout places 49 rectangles");
+
 }  // namespace
+
+void layOutItem(StatusSnapshot& snapshot, const RECT& client, int32_t textHeight, const LayoutWidths& widths)
+{
+    if (snapshot.percentTextWidth == 0)
+        layTemplateWidths(snapshot, snapshot, client, widths.templates);
+    layItemIcon(snapshot, client);
+    RowSpan row = firstRow(client, textHeight);
+    if (snapshot.showBatteryInfo) {
+        layBatteryRow(snapshot, snapshot, client, row);
+        row = nextRow(row);
+    }
+    if (snapshot.showMemoryInfo) {
+        layMemoryRow(snapshot, snapshot, client, row, widths.storageText, widths.programText);
+        row = nextRow(row);
+    }
+    if (snapshot.showStorageInfo && cardsShown(snapshot) > 0) {
+        CardCursor at = firstCard(snapshot, client, row);
+        for (int card = 0; card < cardsShown(snapshot); ++card)
+            at = layCard(snapshot, snapshot, client, card, at, widths.cardText[card]);
+        row = nextRow(at.row);
+    }
+    if (snapshot.showMemoryInfo || snapshot.showStorageInfo)
+        layMemoryLabel(snapshot, snapshot, client, textHeight);
+    if (snapshot.showUpTimeInfo)
+        layUpTimeRow(snapshot, snapshot, client, row);
+}
+
+void copyLayout(const StatusSnapshot& from, StatusSnapshot& to)
+{
+    to.percentTextWidth = from.percentTextWidth;
+    to.voltageTextWidth = from.voltageTextWidth;
+    to.rechargeTextWidth = from.rechargeTextWidth;
+    to.remainingTextWidth = from.remainingTextWidth;
+    to.softResetTextWidth = from.softResetTextWidth;
+    to.upCounterTextWidth = from.upCounterTextWidth;
+    to.mainGaugeWidth = from.mainGaugeWidth;
+    memcpy(reinterpret_cast<char*>(&to) + firstRect, reinterpret_cast<const char*>(&from) + firstRect,
+           rectsEnd - firstRect);
+}
 
 int32_t contentLeft(const RECT& client)
 {

@@ -28,6 +28,22 @@ struct CardCursor {
     RECT dirty;
 };
 
+// The widths a paint measures in the item's font before the layout: the templates only while the snapshot's
+// are not measured yet (percentTextWidth 0), the memory figures while the memory row is shown, a card's
+// figure for each card shown.
+struct LayoutWidths {
+    TemplateWidths templates;
+    int32_t storageText;
+    int32_t programText;
+    int32_t cardText[maxCards];
+};
+
+// Lays out every row shown, top to bottom, into the snapshot, which it also reads: a row not shown takes no
+// space and keeps its last rectangles.
+void layOutItem(StatusSnapshot& snapshot, const RECT& client, int32_t textHeight, const LayoutWidths& widths);
+// Copies every width and rectangle that the layout places.
+void copyLayout(const StatusSnapshot& from, StatusSnapshot& to);
+
 // Texts and gauges begin at contentLeft in every row and span contentSpan pixels.
 int32_t contentLeft(const RECT& client);
 int32_t contentSpan(const RECT& client);

@@ -22,8 +22,9 @@ int32_t measureTextWidth(HDC dc, const WCHAR* text)
 
 int32_t measureFigureWidth(HDC dc, double figure)
 {
-    figureTemplate(textBuffer, textBufferLength, figure);
-    return measureTextWidth(dc, textBuffer);
+    WCHAR shape[textBufferLength];
+    figureTemplate(shape, textBufferLength, figure);
+    return measureTextWidth(dc, shape);
 }
 
 void figureTemplate(WCHAR* text, int length, double figure)

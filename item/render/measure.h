@@ -7,7 +7,7 @@
 HFONT createItemFont();
 
 int32_t measureTextWidth(HDC dc, const WCHAR* text);
-// Measures the figure's "%.1f" text as figureTemplate shapes it; overwrites textBuffer.
+// Measures the figure's "%.1f" text as figureTemplate shapes it.
 int32_t measureFigureWidth(HDC dc, double figure);
 
 // The figure's "%.1f" text with every character after the first turned into '0', the point kept:

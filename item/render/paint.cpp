@@ -7,6 +7,7 @@
 #include "texts.h"
 #include "../core/durations.h"
 #include "../core/gauge.h"
+#include "../core/layout.h"
 #include "../core/rows.h"
 #include "../core/tracking.h"
 #include "../platform/today.h"
@@ -19,14 +20,12 @@ struct PaintObjects {
     HPEN textPen;
     HBRUSH mainBrush;
     HBRUSH backupBrush;
-    HFONT itemFont;
     HBRUSH programBrush;
     HBRUSH storageBrush;
     HBRUSH cardBrushes[maxCards];
     int cardBrushCount;
     HGDIOBJ replacedPen;
     HGDIOBJ replacedBrush;
-    HGDIOBJ replacedFont;
 };
 
 const int rowIconOffset = 30;
@@ -37,11 +36,8 @@ PaintObjects createObjects(HDC dc, COLORREF textColor, const StatusSnapshot& sna
     objects.textPen = CreatePen(PS_SOLID, 1, textColor);
     objects.replacedPen = SelectObject(dc, objects.textPen);
     objects.replacedBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    SetTextColor(dc, textColor);
     objects.mainBrush = CreateSolidBrush(snapshot.mainColor);
     objects.backupBrush = CreateSolidBrush(snapshot.backupColor);
-    objects.itemFont = createItemFont();
-    objects.replacedFont = SelectObject(dc, objects.itemFont);
     objects.programBrush = CreateSolidBrush(snapshot.programColor);
     objects.storageBrush = CreateSolidBrush(snapshot.storageColor);
     objects.cardBrushCount = cardsShown(snapshot);
@@ -55,7 +51,6 @@ void deleteObjects(HDC dc, const PaintObjects& objects)
 {
     SelectObject(dc, objects.replacedPen);
     SelectObject(dc, objects.replacedBrush);
-    SelectObject(dc, objects.replacedFont);
     DeleteObject(objects.textPen);
     DeleteObject(objects.mainBrush);
     DeleteObject(objects.backupBrush);
@@ -63,8 +58,16 @@ void deleteObjects(HDC dc, const PaintObjects& objects)
     DeleteObject(objects.storageBrush);
     for (int card = 0; card < objects.cardBrushCount; ++card)
         DeleteObject(objects.cardBrushes[card]);
-    DeleteObject(objects.itemFont);
 }
+
+// What every draw routine draws with: the device context, the paint's objects, and the buffer its texts are
+// formatted into.
+struct Canvas {
+    HDC dc;
+    const PaintObjects& objects;
+    WCHAR* text;
+    int textLength;
+};
 
 void drawIcon(HDC dc, HICON icon, int x, int y)
 {
@@ -83,29 +86,29 @@ void drawFill(HDC dc, HBRUSH brush, const RECT& fill)
     drawBox(dc, fill);
 }
 
-// Draws what textBuffer holds.
-void drawText(HDC dc, const RECT& box, UINT alignment)
+// Draws what the canvas's buffer holds.
+void drawText(const Canvas& on, const RECT& box, UINT alignment)
 {
     RECT into = box;
-    DrawTextW(dc, textBuffer, lstrlenW(textBuffer), &into, DT_SINGLELINE | DT_VCENTER | alignment);
+    DrawTextW(on.dc, on.text, lstrlenW(on.text), &into, DT_SINGLELINE | DT_VCENTER | alignment);
 }
 
-void drawLiteral(HDC dc, const WCHAR* text, const RECT& box, UINT alignment)
+void drawLiteral(const Canvas& on, const WCHAR* text, const RECT& box, UINT alignment)
 {
-    lstrcpynW(textBuffer, text, textBufferLength);
-    drawText(dc, box, alignment);
+    lstrcpynW(on.text, text, on.textLength);
+    drawText(on, box, alignment);
 }
 
-void drawFigure(HDC dc, double figure, const RECT& box, UINT alignment)
+void drawFigure(const Canvas& on, double figure, const RECT& box, UINT alignment)
 {
-    formatFigure(textBuffer, textBufferLength, figure);
-    drawText(dc, box, alignment);
+    formatFigure(on.text, on.textLength, figure);
+    drawText(on, box, alignment);
 }
 
-void drawHoursMinutes(HDC dc, int32_t hours, int32_t minutes, const RECT& box, UINT alignment)
+void drawHoursMinutes(const Canvas& on, int32_t hours, int32_t minutes, const RECT& box, UINT alignment)
 {
-    formatHoursMinutes(textBuffer, textBufferLength, hours, minutes);
-    drawText(dc, box, alignment);
+    formatHoursMinutes(on.text, on.textLength, hours, minutes);
+    drawText(on, box, alignment);
 }
 
 RECT usedFill(const RECT& gauge, double usedPercent, bool reversed)
@@ -113,39 +116,23 @@ RECT usedFill(const RECT& gauge, double usedPercent, bool reversed)
     return fillGauge(gauge, truncateToInt32(usedPercent), reversed, false);
 }
 
-// Lays out every row shown, top to bottom, and draws its icon; a row not shown takes no space.
-void walkRows(HDC dc, const RECT& client)
+// Each row's icon, at the top of the row as the layout placed it.
+void drawRowIcons(HDC dc, const RECT& client, const StatusSnapshot& shown)
 {
-    const StatusSnapshot& shown = *paintCopy;
     int iconX = client.left + rowIconOffset;
-    RowSpan row = firstRow(client, rowTextHeight);
-    if (shown.showBatteryInfo) {
-        drawIcon(dc, shown.batteryRowIcon, iconX, row.top);
-        batteryStep(client, row);
-        row = nextRow(row);
-    }
-    if (shown.showMemoryInfo) {
-        drawIcon(dc, shown.memoryRowIcon, iconX, row.top);
-        memoryStep(dc, client, row);
-        row = nextRow(row);
-    }
-    if (shown.showStorageInfo && cardsShown(shown) > 0) {
-        drawIcon(dc, shown.cardRowIcon, iconX, row.top);
-        row = cardsStep(dc, client, row);
-        row = nextRow(row);
-    }
-    if (shown.showMemoryInfo || shown.showStorageInfo)
-        memoryLabelStep(client);
-    if (shown.showUpTimeInfo) {
-        drawIcon(dc, shown.upTimeRowIcon, iconX, row.top);
-        upTimeStep(client, row);
-    }
+    if (shown.showBatteryInfo)
+        drawIcon(dc, shown.batteryRowIcon, iconX, shown.mainGaugeRect.top);
+    if (shown.showMemoryInfo)
+        drawIcon(dc, shown.memoryRowIcon, iconX, shown.storageGaugeRect.top);
+    if (shown.showStorageInfo && cardsShown(shown) > 0)
+        drawIcon(dc, shown.cardRowIcon, iconX, shown.cardGaugeRect[0].top);
+    if (shown.showUpTimeInfo)
+        drawIcon(dc, shown.upTimeRowIcon, iconX, shown.softResetTextRect.top);
 }
 
 // Outlines only: the null brush is still selected.
-void drawFrames(HDC dc)
+void drawFrames(HDC dc, const StatusSnapshot& shown)
 {
-    const StatusSnapshot& shown = *paintCopy;
     if (shown.showBatteryInfo) {
         if (shown.showBackupBattery)
             drawBox(dc, shown.backupGaugeRect);
@@ -160,114 +147,112 @@ void drawFrames(HDC dc)
             drawBox(dc, shown.cardGaugeRect[card]);
 }
 
-void drawBatteryRow(HDC dc, const PaintObjects& objects)
+void drawBatteryRow(const Canvas& on, const StatusSnapshot& shown)
 {
-    const StatusSnapshot& shown = *paintCopy;
     if (shown.showBackupBattery)
-        drawFill(dc, objects.backupBrush, fillGauge(shown.backupGaugeRect, shown.backupPercent, false, true));
-    drawFill(dc, objects.mainBrush, fillGauge(shown.mainGaugeRect, shown.mainPercent, false, false));
+        drawFill(on.dc, on.objects.backupBrush, fillGauge(shown.backupGaugeRect, shown.backupPercent, false, true));
+    drawFill(on.dc, on.objects.mainBrush, fillGauge(shown.mainGaugeRect, shown.mainPercent, false, false));
     if (shown.onExternalPower) {
         const RECT& gauge = shown.mainGaugeRect;
-        drawLiteral(dc, L"Charging", RECT{gauge.left, gauge.top - 3, gauge.right, gauge.bottom + 3}, DT_CENTER);
+        drawLiteral(on, L"Charging", RECT{gauge.left, gauge.top - 3, gauge.right, gauge.bottom + 3}, DT_CENTER);
     }
-    swprintf(textBuffer, textBufferLength, L"%ld%%", long(shown.mainPercent));
-    drawText(dc, shown.mainPercentTextRect, DT_RIGHT);
+    swprintf(on.text, on.textLength, L"%ld%%", long(shown.mainPercent));
+    drawText(on, shown.mainPercentTextRect, DT_RIGHT);
     if (shown.showVoltage) {
-        swprintf(textBuffer, textBufferLength, L"%.2fV", shown.batteryVolts);
-        drawText(dc, shown.voltageTextRect, DT_CENTER);
+        swprintf(on.text, on.textLength, L"%.2fV", shown.batteryVolts);
+        drawText(on, shown.voltageTextRect, DT_CENTER);
     }
     if (shown.showRechargeTime)
-        drawHoursMinutes(dc, shown.rechargeHours, shown.rechargeMinutes, shown.rechargeTextRect, DT_RIGHT);
+        drawHoursMinutes(on, shown.rechargeHours, shown.rechargeMinutes, shown.rechargeTextRect, DT_RIGHT);
     if (shown.showRemainingTime) {
-        formatRemainingTime(textBuffer, textBufferLength, shown.remainingHours, shown.remainingMinutes);
-        drawText(dc, shown.remainingTextRect, DT_RIGHT);
+        formatRemainingTime(on.text, on.textLength, shown.remainingHours, shown.remainingMinutes);
+        drawText(on, shown.remainingTextRect, DT_RIGHT);
     }
 }
 
 // The marker straddles the pointer over the gauges, one pixel above and below the row.
-void drawDivisionMarker(HDC dc)
+void drawDivisionMarker(const Canvas& on, const StatusSnapshot& shown)
 {
-    const StatusSnapshot& shown = *paintCopy;
-    int32_t half = measureTextWidth(dc, L"<|>") / 2 + 1;
+    int32_t half = measureTextWidth(on.dc, L"<|>") / 2 + 1;
     RECT marker = {shown.dragX - half, shown.storageDirtyRect.top, shown.dragX + half, shown.storageDirtyRect.bottom};
-    drawLiteral(dc, L"<|>", marker, DT_CENTER);
+    drawLiteral(on, L"<|>", marker, DT_CENTER);
 }
 
-void drawMemoryRow(HDC dc, const PaintObjects& objects)
+void drawMemoryRow(const Canvas& on, const StatusSnapshot& shown)
 {
-    const StatusSnapshot& shown = *paintCopy;
     const MemoryFigures& figures = memoryFigures(shown.memoryDisplayType);
-    drawFill(dc, objects.storageBrush, usedFill(shown.storageGaugeRect, shown.storageUsedPercent, false));
-    drawFill(dc, objects.programBrush, usedFill(shown.programGaugeRect, shown.programUsedPercent, true));
-    drawFigure(dc, shown.*figures.storage, shown.storageTotalTextRect, 0);
-    drawFigure(dc, shown.*figures.program, shown.programTotalTextRect, DT_RIGHT);
+    drawFill(on.dc, on.objects.storageBrush, usedFill(shown.storageGaugeRect, shown.storageUsedPercent, false));
+    drawFill(on.dc, on.objects.programBrush, usedFill(shown.programGaugeRect, shown.programUsedPercent, true));
+    drawFigure(on, shown.*figures.storage, shown.storageTotalTextRect, 0);
+    drawFigure(on, shown.*figures.program, shown.programTotalTextRect, DT_RIGHT);
     if (dragActive)
-        drawDivisionMarker(dc);
+        drawDivisionMarker(on, shown);
 }
 
-void drawCardRows(HDC dc, const PaintObjects& objects)
+void drawCardRows(const Canvas& on, const StatusSnapshot& shown)
 {
-    const StatusSnapshot& shown = *paintCopy;
     const MemoryFigures& figures = memoryFigures(shown.memoryDisplayType);
     int count = cardsShown(shown);
     for (int card = 0; card < count; ++card) {
         RECT fill = usedFill(shown.cardGaugeRect[card], shown.cardUsedPercent[card], false);
-        drawFill(dc, objects.cardBrushes[card], fill);
-        drawFigure(dc, (shown.*figures.cards)[card], shown.cardTextRect[card], card == count - 1 ? DT_RIGHT : 0);
+        drawFill(on.dc, on.objects.cardBrushes[card], fill);
+        drawFigure(on, (shown.*figures.cards)[card], shown.cardTextRect[card], card == count - 1 ? DT_RIGHT : 0);
     }
 }
 
-void drawUpTimeRow(HDC dc)
+void drawUpTimeRow(const Canvas& on, const StatusSnapshot& shown)
 {
-    const StatusSnapshot& shown = *paintCopy;
-    drawHoursMinutes(dc, shown.softResetHours, shown.softResetMinutes, shown.softResetTextRect, 0);
+    drawHoursMinutes(on, shown.softResetHours, shown.softResetMinutes, shown.softResetTextRect, 0);
     SYSTEMTIME now;
     GetLocalTime(&now);
-    formatUpCounter(textBuffer, textBufferLength, shown, now);
-    drawText(dc, shown.upCounterTextRect, DT_RIGHT);
-}
-
-void drawItem(HDC dc, HWND window)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    SetBkMode(dc, TRANSPARENT);
-    COLORREF textColor = COLORREF(SendMessageW(GetParent(window), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0));
-    PaintObjects objects = createObjects(dc, textColor, *paintCopy);
-
-    drawIcon(dc, paintCopy->itemIcon, client.left + 2, client.top + 1);
-    if (paintCopy->percentTextWidth == 0)
-        templateWidthsStep(dc, client);
-    itemIconStep(client);
-    walkRows(dc, client);
-    drawFrames(dc);
-
-    const StatusSnapshot& shown = *paintCopy;
-    if (shown.showMemoryInfo || shown.showStorageInfo) {
-        const MemoryFigures& figures = memoryFigures(shown.memoryDisplayType);
-        drawLiteral(dc, rowCount(shown) <= 1 ? figures.shortLabel : figures.longLabel, shown.memoryModeHitRect,
-                    DT_CENTER);
-    }
-    if (shown.showBatteryInfo)
-        drawBatteryRow(dc, objects);
-    if (shown.showMemoryInfo)
-        drawMemoryRow(dc, objects);
-    if (shown.showStorageInfo)
-        drawCardRows(dc, objects);
-    if (shown.showUpTimeInfo)
-        drawUpTimeRow(dc);
-    deleteObjects(dc, objects);
+    formatUpCounter(on.text, on.textLength, shown, now);
+    drawText(on, shown.upCounterTextRect, DT_RIGHT);
 }
 
 }  // namespace
 
+void drawItem(HDC dc, const RECT& client, const StatusSnapshot& shown)
+{
+    SetBkMode(dc, TRANSPARENT);
+    PaintObjects objects = createObjects(dc, GetTextColor(dc), shown);
+    WCHAR text[textBufferLength];
+    Canvas on = {dc, objects, text, textBufferLength};
+
+    drawIcon(dc, shown.itemIcon, client.left + 2, client.top + 1);
+    drawRowIcons(dc, client, shown);
+    drawFrames(dc, shown);
+    if (shown.showMemoryInfo || shown.showStorageInfo) {
+        const MemoryFigures& figures = memoryFigures(shown.memoryDisplayType);
+        drawLiteral(on, rowCount(shown) <= 1 ? figures.shortLabel : figures.longLabel, shown.memoryModeHitRect,
+                    DT_CENTER);
+    }
+    if (shown.showBatteryInfo)
+        drawBatteryRow(on, shown);
+    if (shown.showMemoryInfo)
+        drawMemoryRow(on, shown);
+    if (shown.showStorageInfo)
+        drawCardRows(on, shown);
+    if (shown.showUpTimeInfo)
+        drawUpTimeRow(on, shown);
+    deleteObjects(dc, objects);
+}
+
+// The layout is measured in the item's font and written into both snapshots before anything is drawn.
 void paintItem(HWND window)
 {
     EnterCriticalSection(&paintLock);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     takeSnapshot(paintCopy);
-    drawItem(dc, window);
+    RECT client;
+    GetClientRect(window, &client);
+    SetTextColor(dc, COLORREF(SendMessageW(GetParent(window), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0)));
+    HFONT itemFont = createItemFont();
+    HGDIOBJ replacedFont = SelectObject(dc, itemFont);
+    layOutForPaint(dc, client, *paintCopy);
+    drawItem(dc, client, *paintCopy);
+    SelectObject(dc, replacedFont);
+    DeleteObject(itemFont);
     EndPaint(window, &paint);
     LeaveCriticalSection(&paintLock);
 }

@@ -1,71 +1,40 @@
-// The layout steps of a paint: measure first, then write the boxes into paintCopy and liveSnapshot.
+// The layout of a paint: measure first, then lay out into the paint's copy and liveSnapshot.
 #include "steps.h"
 #include "measure.h"
+#include "../core/layout.h"
 #include "../state/state.h"
 
 namespace {
 
-// Applies one piece of geometry, computed from paintCopy, to paintCopy and then to liveSnapshot within one
-// hold of snapshotLock, so a reader of liveSnapshot never sees it half written.
-template <typename Lay>
-void layIntoBoth(Lay lay)
+// Measured in the order the rows are laid out; nothing is measured for a row not shown.
+LayoutWidths measureWidths(HDC dc, const StatusSnapshot& snapshot)
 {
-    lay(*paintCopy);
-    EnterCriticalSection(&snapshotLock);
-    lay(*liveSnapshot);
-    LeaveCriticalSection(&snapshotLock);
+    LayoutWidths widths = {};
+    if (snapshot.percentTextWidth == 0) {
+        widths.templates.percent = measureTextWidth(dc, L"100%");
+        widths.templates.voltage = measureTextWidth(dc, L"0.00V");
+        widths.templates.recharge = measureTextWidth(dc, L"10:00");
+        widths.templates.remaining = measureTextWidth(dc, L"(10:00)");
+        widths.templates.softReset = measureTextWidth(dc, L"00:00");
+    }
+    // From the totals, the widest figures the rows show.
+    if (snapshot.showMemoryInfo) {
+        widths.storageText = measureFigureWidth(dc, snapshot.storageTotalMB);
+        widths.programText = measureFigureWidth(dc, snapshot.programTotalMB);
+    }
+    if (snapshot.showStorageInfo)
+        for (int card = 0; card < cardsShown(snapshot); ++card)
+            widths.cardText[card] = measureFigureWidth(dc, snapshot.cardTotalMB[card]);
+    return widths;
 }
 
 }  // namespace
 
-void templateWidthsStep(HDC dc, const RECT& client)
+void layOutForPaint(HDC dc, const RECT& client, StatusSnapshot& copy)
 {
-    TemplateWidths measured;
-    measured.percent = measureTextWidth(dc, L"100%");
-    measured.voltage = measureTextWidth(dc, L"0.00V");
-    measured.recharge = measureTextWidth(dc, L"10:00");
-    measured.remaining = measureTextWidth(dc, L"(10:00)");
-    measured.softReset = measureTextWidth(dc, L"00:00");
-    layIntoBoth([&](StatusSnapshot& out) { layTemplateWidths(*paintCopy, out, client, measured); });
-}
-
-void itemIconStep(const RECT& client)
-{
-    layIntoBoth([&](StatusSnapshot& out) { layItemIcon(out, client); });
-}
-
-void batteryStep(const RECT& client, RowSpan row)
-{
-    layIntoBoth([&](StatusSnapshot& out) { layBatteryRow(*paintCopy, out, client, row); });
-}
-
-void memoryStep(HDC dc, const RECT& client, RowSpan row)
-{
-    // Measured from the totals, the widest figures the row shows.
-    int32_t storageWidth = measureFigureWidth(dc, paintCopy->storageTotalMB);
-    int32_t programWidth = measureFigureWidth(dc, paintCopy->programTotalMB);
-    layIntoBoth(
-        [&](StatusSnapshot& out) { layMemoryRow(*paintCopy, out, client, row, storageWidth, programWidth); });
-}
-
-RowSpan cardsStep(HDC dc, const RECT& client, RowSpan row)
-{
-    CardCursor at = firstCard(*paintCopy, client, row);
-    for (int card = 0; card < cardsShown(*paintCopy); ++card) {
-        int32_t textWidth = measureFigureWidth(dc, paintCopy->cardTotalMB[card]);
-        CardCursor next = at;
-        layIntoBoth([&](StatusSnapshot& out) { next = layCard(*paintCopy, out, client, card, at, textWidth); });
-        at = next;
-    }
-    return at.row;
-}
-
-void memoryLabelStep(const RECT& client)
-{
-    layIntoBoth([&](StatusSnapshot& out) { layMemoryLabel(*paintCopy, out, client, rowTextHeight); });
-}
-
-void upTimeStep(const RECT& client, RowSpan row)
-{
-    layIntoBoth([&](StatusSnapshot& out) { layUpTimeRow(*paintCopy, out, client, row); });
+    layOutItem(copy, client, rowTextHeight, measureWidths(dc, copy));
+    // One hold for the whole layout, so that a reader of liveSnapshot never sees it half written.
+    EnterCriticalSection(&snapshotLock);
+    copyLayout(copy, *liveSnapshot);
+    LeaveCriticalSection(&snapshotLock);
 }

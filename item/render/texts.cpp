@@ -1,6 +1,7 @@
 // The texts the item shows: figures, the up counter and the memory label.
 #include "texts.h"
 #include <cwchar>
+#include "../core/durations.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, co
     if (!sameDate(snapshot.upCounterStartTime, now))
         GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &snapshot.upCounterStartTime, nullptr, datePart,
                        timePartLength);
-    swprintf(text, length, L"%d:%02d - %ls %ls", int(snapshot.upCounterHours), int(snapshot.upCounterMinutes),
-             timePart, datePart);
+    WCHAR counter[timePartLength];
+    formatHoursMinutes(counter, timePartLength, snapshot.upCounterHours, snapshot.upCounterMinutes);
+    swprintf(text, length, L"%ls - %ls %ls", counter, timePart, datePart);
 }
 
 const MemoryFigures& memoryFigures(int32_t displayType)

@@ -9,10 +9,11 @@ namespace {
 const WCHAR* const basisNames[] = {L"Current Power Use", L"Avg (Curr Charge)", L"Average Power Use"};
 const int estimateLength = 16;
 const int localeTextLength = 30;
+const int durationLength = 48;  // "-2147483648 Hours and -2147483648 Minutes" at the most
 
 bool isBasis(int32_t calcType)
 {
-    return calcType >= 0 && calcType <= 2;
+    return calcType >= lastDropBasis && calcType < estimateBasisCount;
 }
 
 // "Current Power Use", "Avg (Curr Charge)", "Average Power Use" by timeCalcType; empty outside 0..2.
@@ -25,16 +26,11 @@ const WCHAR* basisName(int32_t calcType)
 
 void formatRechargeBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
 {
-    if (snapshot.rechargeHours != 0)
-        swprintf(text, length,
-                 L"Device has been on\n%d hours and %d minutes since last recharge\n\n"
-                 L"Do you want to reset battery up-time to 0:00?",
-                 int(snapshot.rechargeHours), int(snapshot.rechargeMinutes));
-    else
-        swprintf(text, length,
-                 L"Device has been on\n%d minutes since last recharge\n\n"
-                 L"Do you want to reset battery up-time to 0:00?",
-                 int(snapshot.rechargeMinutes));
+    WCHAR duration[durationLength];
+    formatDurationWords(duration, durationLength, snapshot.rechargeHours, snapshot.rechargeMinutes, lowerCaseUnits,
+                        false);
+    swprintf(text, length,
+             L"Device has been on\n%ls since last recharge\n\nDo you want to reset battery up-time to 0:00?", duration);
 }
 
 void formatBackupBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
@@ -67,12 +63,10 @@ void formatMainBatteryBox(WCHAR* text, int length, const StatusSnapshot& snapsho
 
 void formatSoftResetBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
 {
-    if (snapshot.softResetHours != 0)
-        swprintf(text, length, L"Device has been on for \n%d Hours and %d Minutes\nsince last soft reset",
-                 int(snapshot.softResetHours), int(snapshot.softResetMinutes));
-    else
-        swprintf(text, length, L"Device has been on for \n%d Minutes\nsince last soft reset",
-                 int(snapshot.softResetMinutes));
+    WCHAR duration[durationLength];
+    formatDurationWords(duration, durationLength, snapshot.softResetHours, snapshot.softResetMinutes,
+                        capitalisedUnits, false);
+    swprintf(text, length, L"Device has been on for \n%ls\nsince last soft reset", duration);
 }
 
 void formatTotalUpTimeBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
@@ -83,19 +77,15 @@ void formatTotalUpTimeBox(WCHAR* text, int length, const StatusSnapshot& snapsho
                    localeTextLength);
     GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &snapshot.upCounterStartTime, nullptr, date,
                    localeTextLength);
-    int written;
-    if (snapshot.upCounterHours != 0)
-        written = swprintf(text, length, L"Device has been on for \n%d Hours and %d Minutes\ntotal since\n%ls %ls",
-                           int(snapshot.upCounterHours), int(snapshot.upCounterMinutes), time, date);
-    else
-        written = swprintf(text, length, L"Device has been on for \n%d Minutes\ntotal since\n%ls %ls",
-                           int(snapshot.upCounterMinutes), time, date);
-    if (written < 0 || written >= length)
-        return;
-    swprintf(text + written, length - written,
-             L"\n\nIt has been on for \n%d Hours and %d Minutes\nsince the last hard reset on %ls\n\n"
-             L"Do You Want To Reset the Up-Time Counter Now?",
-             int(snapshot.sinceStartHours), int(snapshot.sinceStartMinutes), snapshot.startDateText);
+    WCHAR counter[durationLength], sinceStart[durationLength];
+    formatDurationWords(counter, durationLength, snapshot.upCounterHours, snapshot.upCounterMinutes,
+                        capitalisedUnits, false);
+    formatDurationWords(sinceStart, durationLength, snapshot.sinceStartHours, snapshot.sinceStartMinutes,
+                        capitalisedUnits, true);
+    swprintf(text, length,
+             L"Device has been on for \n%ls\ntotal since\n%ls %ls\n\nIt has been on for \n%ls\nsince the last hard "
+             L"reset on %ls\n\nDo You Want To Reset the Up-Time Counter Now?",
+             counter, time, date, sinceStart, snapshot.startDateText);
 }
 
 void formatCardBox(WCHAR* text, int length, const StatusSnapshot& snapshot, int card)

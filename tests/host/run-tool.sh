@@ -1,0 +1,58 @@
+#!/bin/sh
+# run-tool.sh BUILD: what tools/today says before a script runs: with no build, with a build but no prefix,
+# --help, and its own options. Each check prints what differs.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+work="$build/tool-checks"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+failed=0
+
+# check NAME STATUS EXPECTED COMMAND...: the command's output (both streams) and exit status.
+check()
+{
+    name=$1 want_status=$2 want=$3
+    shift 3
+    "$@" > output 2>&1
+    status=$?
+    if [ "$(cat output)" != "$want" ] || [ "$status" -ne "$want_status" ]; then
+        echo "tools/today, $name: exit status $status (want $want_status), printed:"
+        cat output
+        echo "instead of:"
+        echo "$want"
+        failed=1
+    fi
+}
+
+check "no build" 2 \
+    "tools/today: no build in $work/none (its bin/today.exe is missing): run 'make build BUILD=$work/none' in $root" \
+    env BUILD="$work/none" "$root/tools/today" script.today
+
+mkdir -p unmade/bin
+cp "$build/wine-run" unmade/
+touch unmade/bin/today.exe
+check "no prefix" 2 \
+    "tools/today: the build's Wine prefix $work/unmade/wineprefix is not made: run 'make prefix BUILD=$work/unmade' in $root" \
+    env BUILD="$work/unmade" "$root/tools/today" script.today
+
+usage="use: tools/today [--keep] [--settings-only] [--trace] SCRIPT|-"
+check "no script" 2 "$usage
+(tools/today --help lists the commands)" env BUILD="$build" "$root/tools/today"
+check "an unknown option" 2 "unknown option --quiet
+$usage" env BUILD="$build" "$root/tools/today" --quiet script.today
+check "a missing script" 2 "cannot read $work/missing.today" env BUILD="$build" "$root/tools/today" missing.today
+
+# --help: the usage first, then every command; the README's table of commands names each of them.
+BUILD="$build" "$root/tools/today" --help > help 2>&1
+status=$?
+[ "$status" -eq 0 ] || { echo "tools/today --help: exit status $status"; failed=1; }
+[ "$(head -n 1 help)" = "$usage" ] || { echo "tools/today --help begins: $(head -n 1 help)"; failed=1; }
+commands=$(awk -F '  +' '/^  [a-z]/ { print $2 }' help)
+[ "$(echo "$commands" | wc -l)" -ge 30 ] || { echo "tools/today --help lists only: $commands"; failed=1; }
+echo "$commands" | while read -r command; do
+    grep -q "^| .*\`$command[ \`]" "$root/README.md" || echo "README.md: no row for \`$command\` in the table of commands"
+done | tee missing
+[ -s missing ] && failed=1
+exit $failed
