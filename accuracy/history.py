@@ -178,13 +178,12 @@ def events(history):
             add("plug" if onPower else "unplug")
             sinceUnplug = Fraction(0)
         start, startAwake, startWall, startBattery = charge, awake, wall, batteryTime
-        changes = []
+        end = chargeAfter(start, segment, segment.duration)
         if segment.kind == "battery":
-            end = chargeAfter(start, segment, segment.duration)
-            changes = [(secondsTo(start, level, segment), level) for level in range(reported - 1, math.ceil(end) - 1, -1)]
+            levels = range(reported - 1, math.ceil(end) - 1, -1)
         else:
-            end = chargeAfter(start, segment, segment.duration)
-            changes = [(secondsTo(start, level, segment), level) for level in range(reported + 1, math.floor(end) + 1)]
+            levels = range(reported + 1, math.floor(end) + 1)
+        changes = [(secondsTo(start, level, segment), level) for level in levels]
         readings = []
         if segment.kind == "battery":
             # Readings fall on whole minutes of battery time since unplugging.
@@ -194,7 +193,7 @@ def events(history):
                 second += LOW_SPACING
         timeline = sorted([(round(at), 0, level) for at, level in changes] + [(at, 1, None) for at in readings],
                           key=lambda item: item[:2])
-        for at, order, level in timeline:
+        for at, _, level in timeline:
             at = Fraction(at)
             awake, wall = startAwake + at, startWall + at
             if segment.kind == "battery":
