@@ -52,7 +52,7 @@ void resetSinceRecharge(StatusSnapshot* snapshot, uint32_t now)
 {
     snapshot->rechargePriorSecs = 0;
     snapshot->rechargeStartTicks = now;
-    saveValues({fieldValue(*snapshot, L"Battery Initial Ticks"), fieldValue(*snapshot, L"Battery prior seconds")});
+    saveValues({fieldValue(*snapshot, ValueId::batteryInitialTicks), fieldValue(*snapshot, ValueId::batteryPriorSeconds)});
 }
 
 // A level drop ends the running interval: it starts, counts into or discards the measurement, then a new
@@ -64,32 +64,32 @@ void countDrop(StatusSnapshot* snapshot, uint32_t now)
     int32_t drop = snapshot->lastPercent - snapshot->mainPercent;
     if (drop < snapshot->minLevelStep) {
         snapshot->minLevelStep = drop;
-        saves[count++] = fieldValue(*snapshot, L"Minimum Bat Lvl Increment");
+        saves[count++] = fieldValue(*snapshot, ValueId::minimumBatLvlIncrement);
     }
     if (snapshot->measureValid) {
         uint32_t secs = elapsedSeconds(*snapshot, now);
         bool tooFast = snapshot->ignoreUnrealDrain && secs / uint32_t(drop) < fastestDrainSecs;
         if (tooFast || drop > snapshot->minLevelStep) {
             snapshot->measureValid = 0;
-            saves[count++] = fieldValue(*snapshot, L"Bat Valid Meas");
+            saves[count++] = fieldValue(*snapshot, ValueId::batValidMeas);
         } else {
             snapshot->tppTotalSum += secs;
             snapshot->tppChargeSum += secs;
             snapshot->tppTotalCount += drop;
             snapshot->tppChargeCount += drop;
             snapshot->tppLastMeasSecs = uint32_t(double(secs) / double(drop));
-            for (const WCHAR* name : {L"Bat TPP Total nbData", L"Bat TPP Charge nbData", L"Bat TPP Last Meas Secs",
-                                      L"Bat TPP Total Sum", L"Bat TPP Charge Sum"})
-                saves[count++] = fieldValue(*snapshot, name);
+            for (ValueId id : {ValueId::batTppTotalNbData, ValueId::batTppChargeNbData, ValueId::batTppLastMeasSecs,
+                               ValueId::batTppTotalSum, ValueId::batTppChargeSum})
+                saves[count++] = fieldValue(*snapshot, id);
         }
     } else {
         snapshot->measureValid = 1;
-        saves[count++] = fieldValue(*snapshot, L"Bat Valid Meas");
+        saves[count++] = fieldValue(*snapshot, ValueId::batValidMeas);
     }
     snapshot->measurePriorSecs = 0;
     snapshot->measureStartTicks = now;
-    saves[count++] = fieldValue(*snapshot, L"BatEstRemainTime Ticks");
-    saves[count++] = fieldValue(*snapshot, L"BatEstRemainTime Prior Secs");
+    saves[count++] = fieldValue(*snapshot, ValueId::batEstRemainTimeTicks);
+    saves[count++] = fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs);
     saveValues(&saves[0], count);
 }
 
@@ -108,8 +108,8 @@ void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& pow
     if (unplugged) {
         snapshot->measurePriorSecs = 0;
         snapshot->measureStartTicks = now;
-        saveValues({fieldValue(*snapshot, L"BatEstRemainTime Ticks"),
-                    fieldValue(*snapshot, L"BatEstRemainTime Prior Secs")});
+        saveValues({fieldValue(*snapshot, ValueId::batEstRemainTimeTicks),
+                    fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs)});
     }
 
     bool rise = snapshot->mainPercent > snapshot->lastPercent;
@@ -121,8 +121,8 @@ void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& pow
         snapshot->measureValid = 0;
         snapshot->measurePriorSecs = 0;
         snapshot->measureStartTicks = now;
-        saveValues({fieldValue(*snapshot, L"BatEstRemainTime Ticks"),
-                    fieldValue(*snapshot, L"BatEstRemainTime Prior Secs"), fieldValue(*snapshot, L"Bat Valid Meas")});
+        saveValues({fieldValue(*snapshot, ValueId::batEstRemainTimeTicks),
+                    fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs), fieldValue(*snapshot, ValueId::batValidMeas)});
     }
 
     if (snapshot->mainPercent < snapshot->lastPercent)
@@ -131,12 +131,12 @@ void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& pow
     if (snapshot->onExternalPower || fullChargeReset) {
         snapshot->tppChargeSum = 0.0;
         snapshot->tppChargeCount = 0;
-        saveValues({fieldValue(*snapshot, L"Bat TPP Charge nbData"), fieldValue(*snapshot, L"Bat TPP Charge Sum")});
+        saveValues({fieldValue(*snapshot, ValueId::batTppChargeNbData), fieldValue(*snapshot, ValueId::batTppChargeSum)});
     }
 
     if (snapshot->mainPercent != snapshot->lastPercent) {
         snapshot->lastPercent = snapshot->mainPercent;
-        saveValues({fieldValue(*snapshot, L"Current Battery Percent")});
+        saveValues({fieldValue(*snapshot, ValueId::currentBatteryPercent)});
     }
 }
 

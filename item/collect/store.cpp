@@ -16,68 +16,121 @@ namespace {
 enum class Kind : uint8_t { number, ticks, flag, real, time, text };
 
 struct StoredValue {
+    ValueId id;
     const WCHAR* name;
     Kind kind;
-    size_t offset;  // of the field in StatusSnapshot
-    uint32_t firstRun;  // number and flag kinds
+    DWORD type;
+    DWORD size;         // what every read and write passes
+    uint32_t firstRun;  // number and flag kinds; ticks start at now, the rest at zero, the local time or today
+    uint32_t fallback;  // what the options dialog shows for a value it cannot read
+    size_t offset;      // of the field in StatusSnapshot
 };
 
-// In the order of the first run's writes.
-const StoredValue storedValues[] = {
-    {L"Current Ticks", Kind::ticks, offsetof(StatusSnapshot, lastTicks), 0},
-    {L"Battery Initial Ticks", Kind::ticks, offsetof(StatusSnapshot, rechargeStartTicks), 0},
-    {L"Battery prior seconds", Kind::number, offsetof(StatusSnapshot, rechargePriorSecs), 0},
-    {L"Total prior seconds", Kind::number, offsetof(StatusSnapshot, totalPriorSecs), 0},
-    {L"Memory Display Type", Kind::number, offsetof(StatusSnapshot, memoryDisplayType), 0},
-    {L"Show Backup Battery", Kind::flag, offsetof(StatusSnapshot, showBackupBattery), 1},
-    {L"Show Battery Voltage", Kind::flag, offsetof(StatusSnapshot, showVoltage), 0},
-    {L"Show Battery Info", Kind::flag, offsetof(StatusSnapshot, showBatteryInfo), 1},
-    {L"Show Memory Info", Kind::flag, offsetof(StatusSnapshot, showMemoryInfo), 1},
-    {L"Show Storage Info", Kind::flag, offsetof(StatusSnapshot, showStorageInfo), 1},
-    {L"Show Up Time Info", Kind::flag, offsetof(StatusSnapshot, showUpTimeInfo), 1},
-    {L"Show Battery Time", Kind::flag, offsetof(StatusSnapshot, showRechargeTime), 1},
-    {L"Show Bat Remaining Time", Kind::flag, offsetof(StatusSnapshot, showRemainingTime), 1},
-    {L"Time Calc Type", Kind::number, offsetof(StatusSnapshot, timeCalcType), 2},
-    {L"BatEstRemainTime Ticks", Kind::number, offsetof(StatusSnapshot, measureStartTicks), 0},
-    {L"BatEstRemainTime Prior Secs", Kind::number, offsetof(StatusSnapshot, measurePriorSecs), 0},
-    {L"Current Battery Percent", Kind::number, offsetof(StatusSnapshot, lastPercent), 0},
-    {L"Bat TPP Total nbData", Kind::number, offsetof(StatusSnapshot, tppTotalCount), 0},
-    {L"Bat TPP Charge nbData", Kind::number, offsetof(StatusSnapshot, tppChargeCount), 0},
-    {L"Bat TPP Last Meas Secs", Kind::number, offsetof(StatusSnapshot, tppLastMeasSecs), 0},
-    {L"Bat Valid Meas", Kind::flag, offsetof(StatusSnapshot, measureValid), 0},
-    {L"Bat Yellow Level", Kind::number, offsetof(StatusSnapshot, batteryWarnLevel), 50},
-    {L"Bat Red Level", Kind::number, offsetof(StatusSnapshot, batteryCriticalLevel), 25},
-    {L"Mem Yellow Level", Kind::number, offsetof(StatusSnapshot, storageWarnLevel), 75},
-    {L"Mem Red Level", Kind::number, offsetof(StatusSnapshot, storageCriticalLevel), 90},
-    {L"Progmem Yellow Level", Kind::number, offsetof(StatusSnapshot, programWarnLevel), 50},
-    {L"Progmem Red Level", Kind::number, offsetof(StatusSnapshot, programCriticalLevel), 75},
-    {L"ResetBatTime", Kind::flag, offsetof(StatusSnapshot, resetOnFullCharge), 0},
-    {L"Ignore Unreal Drain", Kind::flag, offsetof(StatusSnapshot, ignoreUnrealDrain), 1},
-    {L"Normal Color", Kind::number, offsetof(StatusSnapshot, normalColor), 0x0000FF00},
-    {L"Warning Color", Kind::number, offsetof(StatusSnapshot, warningColor), 0x0000FFFF},
-    {L"Critical Color", Kind::number, offsetof(StatusSnapshot, criticalColor), 0x000000FF},
-    {L"Minimum Bat Lvl Increment", Kind::number, offsetof(StatusSnapshot, minLevelStep), 100},
-    {L"Up Since Init Tics", Kind::ticks, offsetof(StatusSnapshot, upCounterStartTicks), 0},
-    {L"Up Since Prior Secs", Kind::number, offsetof(StatusSnapshot, upCounterPriorSecs), 0},
-    {L"Bat TPP Total Sum", Kind::real, offsetof(StatusSnapshot, tppTotalSum), 0},
-    {L"Bat TPP Charge Sum", Kind::real, offsetof(StatusSnapshot, tppChargeSum), 0},
-    {L"Up Since Start TIme", Kind::time, offsetof(StatusSnapshot, upCounterStartTime), 0},
-    {L"Start Date", Kind::text, offsetof(StatusSnapshot, startDateText), 0},
+// Indexed by identifier, so in the order of the first run's writes.
+constexpr StoredValue storedValues[] = {
+    {ValueId::currentTicks, L"Current Ticks", Kind::ticks, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, lastTicks)},
+    {ValueId::batteryInitialTicks, L"Battery Initial Ticks", Kind::ticks, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, rechargeStartTicks)},
+    {ValueId::batteryPriorSeconds, L"Battery prior seconds", Kind::number, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, rechargePriorSecs)},
+    {ValueId::totalPriorSeconds, L"Total prior seconds", Kind::number, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, totalPriorSecs)},
+    {ValueId::memoryDisplayType, L"Memory Display Type", Kind::number, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, memoryDisplayType)},
+    {ValueId::showBackupBattery, L"Show Backup Battery", Kind::flag, REG_DWORD, 4, 1, 1,
+     offsetof(StatusSnapshot, showBackupBattery)},
+    {ValueId::showBatteryVoltage, L"Show Battery Voltage", Kind::flag, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, showVoltage)},
+    {ValueId::showBatteryInfo, L"Show Battery Info", Kind::flag, REG_DWORD, 4, 1, 1,
+     offsetof(StatusSnapshot, showBatteryInfo)},
+    {ValueId::showMemoryInfo, L"Show Memory Info", Kind::flag, REG_DWORD, 4, 1, 1,
+     offsetof(StatusSnapshot, showMemoryInfo)},
+    {ValueId::showStorageInfo, L"Show Storage Info", Kind::flag, REG_DWORD, 4, 1, 1,
+     offsetof(StatusSnapshot, showStorageInfo)},
+    {ValueId::showUpTimeInfo, L"Show Up Time Info", Kind::flag, REG_DWORD, 4, 1, 1,
+     offsetof(StatusSnapshot, showUpTimeInfo)},
+    {ValueId::showBatteryTime, L"Show Battery Time", Kind::flag, REG_DWORD, 4, 1, 1,
+     offsetof(StatusSnapshot, showRechargeTime)},
+    {ValueId::showBatRemainingTime, L"Show Bat Remaining Time", Kind::flag, REG_DWORD, 4, 1, 1,
+     offsetof(StatusSnapshot, showRemainingTime)},
+    {ValueId::timeCalcType, L"Time Calc Type", Kind::number, REG_DWORD, 4, 2, 2,
+     offsetof(StatusSnapshot, timeCalcType)},
+    {ValueId::batEstRemainTimeTicks, L"BatEstRemainTime Ticks", Kind::number, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, measureStartTicks)},
+    {ValueId::batEstRemainTimePriorSecs, L"BatEstRemainTime Prior Secs", Kind::number, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, measurePriorSecs)},
+    {ValueId::currentBatteryPercent, L"Current Battery Percent", Kind::number, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, lastPercent)},
+    {ValueId::batTppTotalNbData, L"Bat TPP Total nbData", Kind::number, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, tppTotalCount)},
+    {ValueId::batTppChargeNbData, L"Bat TPP Charge nbData", Kind::number, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, tppChargeCount)},
+    {ValueId::batTppLastMeasSecs, L"Bat TPP Last Meas Secs", Kind::number, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, tppLastMeasSecs)},
+    {ValueId::batValidMeas, L"Bat Valid Meas", Kind::flag, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, measureValid)},
+    {ValueId::batYellowLevel, L"Bat Yellow Level", Kind::number, REG_DWORD, 4, 50, 50,
+     offsetof(StatusSnapshot, batteryWarnLevel)},
+    {ValueId::batRedLevel, L"Bat Red Level", Kind::number, REG_DWORD, 4, 25, 25,
+     offsetof(StatusSnapshot, batteryCriticalLevel)},
+    {ValueId::memYellowLevel, L"Mem Yellow Level", Kind::number, REG_DWORD, 4, 75, 75,
+     offsetof(StatusSnapshot, storageWarnLevel)},
+    {ValueId::memRedLevel, L"Mem Red Level", Kind::number, REG_DWORD, 4, 90, 90,
+     offsetof(StatusSnapshot, storageCriticalLevel)},
+    {ValueId::progmemYellowLevel, L"Progmem Yellow Level", Kind::number, REG_DWORD, 4, 50, 50,
+     offsetof(StatusSnapshot, programWarnLevel)},
+    {ValueId::progmemRedLevel, L"Progmem Red Level", Kind::number, REG_DWORD, 4, 75, 75,
+     offsetof(StatusSnapshot, programCriticalLevel)},
+    {ValueId::resetBatTime, L"ResetBatTime", Kind::flag, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, resetOnFullCharge)},
+    {ValueId::ignoreUnrealDrain, L"Ignore Unreal Drain", Kind::flag, REG_DWORD, 4, 1, 0,
+     offsetof(StatusSnapshot, ignoreUnrealDrain)},
+    {ValueId::normalColor, L"Normal Color", Kind::number, REG_DWORD, 4, 0x0000FF00, 0x0000FF00,
+     offsetof(StatusSnapshot, normalColor)},
+    {ValueId::warningColor, L"Warning Color", Kind::number, REG_DWORD, 4, 0x0000FFFF, 0x0000FFFF,
+     offsetof(StatusSnapshot, warningColor)},
+    {ValueId::criticalColor, L"Critical Color", Kind::number, REG_DWORD, 4, 0x000000FF, 0x000000FF,
+     offsetof(StatusSnapshot, criticalColor)},
+    {ValueId::minimumBatLvlIncrement, L"Minimum Bat Lvl Increment", Kind::number, REG_DWORD, 4, 100, 100,
+     offsetof(StatusSnapshot, minLevelStep)},
+    {ValueId::upSinceInitTics, L"Up Since Init Tics", Kind::ticks, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, upCounterStartTicks)},
+    {ValueId::upSincePriorSecs, L"Up Since Prior Secs", Kind::number, REG_DWORD, 4, 0, 0,
+     offsetof(StatusSnapshot, upCounterPriorSecs)},
+    {ValueId::batTppTotalSum, L"Bat TPP Total Sum", Kind::real, REG_BINARY, 8, 0, 0,
+     offsetof(StatusSnapshot, tppTotalSum)},
+    {ValueId::batTppChargeSum, L"Bat TPP Charge Sum", Kind::real, REG_BINARY, 8, 0, 0,
+     offsetof(StatusSnapshot, tppChargeSum)},
+    {ValueId::upSinceStartTime, L"Up Since Start TIme", Kind::time, REG_BINARY, 16, 0, 0,
+     offsetof(StatusSnapshot, upCounterStartTime)},
+    {ValueId::startDate, L"Start Date", Kind::text, REG_SZ, 60, 0, 0,
+     offsetof(StatusSnapshot, startDateText)},
 };
 
 const int valueCount = sizeof storedValues / sizeof storedValues[0];
-static_assert(valueCount == 39, "the key holds 39 values");
+static_assert(valueCount == storedValueCount, "the key holds 39 values");
+
+constexpr bool indexedByIdentifier()
+{
+    for (int i = 0; i < valueCount; ++i)
+        if (int(storedValues[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(indexedByIdentifier(), "each value stands at its identifier's place");
 
 const DWORD startDateBytes = startDateLength * sizeof(WCHAR);  // 60
 const int startDateKept = 19;  // characters of "Start Date" that the record keeps
 const DWORD largestValue = startDateBytes;
+static_assert(storedValues[int(ValueId::startDate)].size == startDateBytes &&
+                  storedValues[int(ValueId::batTppTotalSum)].size == sizeof(double) &&
+                  storedValues[int(ValueId::upSinceStartTime)].size == sizeof(SYSTEMTIME),
+              "the stored sizes are the fields' sizes");
 
-int indexOf(const WCHAR* name)
+const StoredValue& valueOf(ValueId id)
 {
-    for (int i = 0; i < valueCount; ++i)
-        if (wcscmp(storedValues[i].name, name) == 0)
-            return i;
-    return -1;
+    return storedValues[int(id)];
 }
 
 // A number travels inside the value; any other value points at its bytes.
@@ -99,22 +152,21 @@ const uint8_t* fieldOf(const StatusSnapshot& snapshot, const StoredValue& value)
 RegistryValue encode(const StatusSnapshot& snapshot, const StoredValue& value)
 {
     const uint8_t* field = fieldOf(snapshot, value);
+    uint32_t number = 0;
     switch (value.kind) {
     case Kind::flag:
-        return dwordValue(value.name, *field != 0);
-    case Kind::real:
-        return binaryValue(value.name, field, sizeof(double));
-    case Kind::time:
-        return binaryValue(value.name, field, sizeof(SYSTEMTIME));
-    case Kind::text:
-        return {value.name, REG_SZ, field, startDateBytes, 0};
+        number = *field != 0;
+        break;
     case Kind::number:
     case Kind::ticks:
+        memcpy(&number, field, sizeof number);
         break;
+    case Kind::real:
+    case Kind::time:
+    case Kind::text:
+        return {value.name, value.type, field, value.size, 0};
     }
-    uint32_t number;
-    memcpy(&number, field, sizeof number);
-    return dwordValue(value.name, number);
+    return {value.name, value.type, nullptr, value.size, number};
 }
 
 // The record keeps the text up to its stored end or terminator, at most 19 characters, zero-filled.
@@ -128,20 +180,38 @@ void keepStartDate(WCHAR* field, const uint8_t* bytes, DWORD size)
         field[i] = text[i];
 }
 
-void decode(StatusSnapshot* snapshot, const StoredValue& value, const uint8_t* bytes, DWORD size)
+// The number of a REG_DWORD value into its field; false for a value of another kind.
+bool decodeNumber(StatusSnapshot* snapshot, const StoredValue& value, uint32_t number)
 {
     uint8_t* field = fieldOf(snapshot, value);
     switch (value.kind) {
     case Kind::number:
     case Kind::ticks:
-        memcpy(field, bytes, sizeof(uint32_t));
-        break;
-    case Kind::flag: {
-        uint32_t number;
-        memcpy(&number, bytes, sizeof number);
+        memcpy(field, &number, sizeof number);
+        return true;
+    case Kind::flag:
         *field = number != 0;
+        return true;
+    case Kind::real:
+    case Kind::time:
+    case Kind::text:
         break;
     }
+    return false;
+}
+
+void decode(StatusSnapshot* snapshot, const StoredValue& value, const uint8_t* bytes, DWORD size)
+{
+    uint32_t number;
+    memcpy(&number, bytes, sizeof number);
+    if (decodeNumber(snapshot, value, number))
+        return;
+    uint8_t* field = fieldOf(snapshot, value);
+    switch (value.kind) {
+    case Kind::number:
+    case Kind::ticks:
+    case Kind::flag:
+        break;
     case Kind::real:
         memcpy(field, bytes, sizeof(double));
         break;
@@ -205,8 +275,8 @@ void readAll(HKEY key, StatusSnapshot* snapshot)
     for (int i = 0; i < valueCount; ++i)
         order[i] = i;
     // The load reads the up counter's start time ahead of the two sums that the first run writes before it.
-    int sums = indexOf(L"Bat TPP Total Sum");
-    int startTime = indexOf(L"Up Since Start TIme");
+    int sums = int(ValueId::batTppTotalSum);
+    int startTime = int(ValueId::upSinceStartTime);
     std::rotate(order + sums, order + startTime, order + startTime + 1);
     for (int index : order)
         readValue(key, snapshot, storedValues[index]);
@@ -225,38 +295,50 @@ void applyRestartCarryOver(StatusSnapshot* snapshot, uint32_t now, uint32_t stor
 {
     if (!carryOverRestart(*snapshot, now, storedTicks))
         return;
-    setValues(key, {fieldValue(*snapshot, L"Battery Initial Ticks"), fieldValue(*snapshot, L"Battery prior seconds"),
-                    fieldValue(*snapshot, L"Total prior seconds"),
-                    fieldValue(*snapshot, L"BatEstRemainTime Prior Secs"),
-                    fieldValue(*snapshot, L"BatEstRemainTime Ticks"), fieldValue(*snapshot, L"Up Since Init Tics"),
-                    fieldValue(*snapshot, L"Up Since Prior Secs")});
+    setValues(key, {fieldValue(*snapshot, ValueId::batteryInitialTicks),
+                    fieldValue(*snapshot, ValueId::batteryPriorSeconds), fieldValue(*snapshot, ValueId::totalPriorSeconds),
+                    fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs),
+                    fieldValue(*snapshot, ValueId::batEstRemainTimeTicks), fieldValue(*snapshot, ValueId::upSinceInitTics),
+                    fieldValue(*snapshot, ValueId::upSincePriorSecs)});
 }
 
 bool holdsSettings(HKEY key)
 {
     DWORD type = REG_NONE;
-    return key && RegQueryValueExW(key, L"Current Ticks", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+    return key && RegQueryValueExW(key, valueName(ValueId::currentTicks), nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
            type == REG_DWORD;
 }
 
 }  // namespace
 
-RegistryValue dwordValue(const WCHAR* name, uint32_t value)
+RegistryValue dwordValue(ValueId id, uint32_t value)
 {
-    return {name, REG_DWORD, nullptr, sizeof(DWORD), value};
+    return {valueName(id), REG_DWORD, nullptr, sizeof(DWORD), value};
 }
 
-RegistryValue binaryValue(const WCHAR* name, const void* data, DWORD size)
+RegistryValue binaryValue(ValueId id, const void* data)
 {
-    return {name, REG_BINARY, data, size, 0};
+    return {valueName(id), REG_BINARY, data, valueOf(id).size, 0};
 }
 
-RegistryValue fieldValue(const StatusSnapshot& snapshot, const WCHAR* name)
+RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id)
 {
-    int index = indexOf(name);
-    if (index < 0)
-        return {nullptr, REG_NONE, nullptr, 0, 0};
-    return encode(snapshot, storedValues[index]);
+    return encode(snapshot, valueOf(id));
+}
+
+const WCHAR* valueName(ValueId id)
+{
+    return valueOf(id).name;
+}
+
+uint32_t fallbackOf(ValueId id)
+{
+    return valueOf(id).fallback;
+}
+
+void takeNumber(StatusSnapshot& snapshot, ValueId id, uint32_t number)
+{
+    decodeNumber(&snapshot, valueOf(id), number);
 }
 
 void loadStore(StatusSnapshot* snapshot, uint32_t now)
@@ -291,8 +373,6 @@ void setValues(HKEY key, const RegistryValue* values, int count)
         return;
     for (int i = 0; i < count; ++i) {
         const RegistryValue& value = values[i];
-        if (!value.name)
-            continue;
         RegSetValueExW(key, value.name, 0, value.type, static_cast<const BYTE*>(bytesOf(value)), value.size);
     }
 }

@@ -6,6 +6,50 @@
 
 extern const WCHAR itemKeyPath[];  // under HKEY_LOCAL_MACHINE
 
+// The key's values, named after them, in the order of the first run's writes.
+enum class ValueId : uint8_t {
+    currentTicks,
+    batteryInitialTicks,
+    batteryPriorSeconds,
+    totalPriorSeconds,
+    memoryDisplayType,
+    showBackupBattery,
+    showBatteryVoltage,
+    showBatteryInfo,
+    showMemoryInfo,
+    showStorageInfo,
+    showUpTimeInfo,
+    showBatteryTime,
+    showBatRemainingTime,
+    timeCalcType,
+    batEstRemainTimeTicks,
+    batEstRemainTimePriorSecs,
+    currentBatteryPercent,
+    batTppTotalNbData,
+    batTppChargeNbData,
+    batTppLastMeasSecs,
+    batValidMeas,
+    batYellowLevel,
+    batRedLevel,
+    memYellowLevel,
+    memRedLevel,
+    progmemYellowLevel,
+    progmemRedLevel,
+    resetBatTime,
+    ignoreUnrealDrain,
+    normalColor,
+    warningColor,
+    criticalColor,
+    minimumBatLvlIncrement,
+    upSinceInitTics,
+    upSincePriorSecs,
+    batTppTotalSum,
+    batTppChargeSum,
+    upSinceStartTime,
+    startDate,
+};
+const int storedValueCount = 39;
+
 // One value to set. A REG_DWORD carries its number here (data null), so a value may outlive its source.
 struct RegistryValue {
     const WCHAR* name;
@@ -15,11 +59,20 @@ struct RegistryValue {
     DWORD number;
 };
 
-RegistryValue dwordValue(const WCHAR* name, uint32_t value);
-RegistryValue binaryValue(const WCHAR* name, const void* data, DWORD size);
-// The value behind a record field, by the value's name, with the type and size that every writer uses; the
-// data of binary and text values stays in the record. An unknown name gives a value that is not set.
-RegistryValue fieldValue(const StatusSnapshot& snapshot, const WCHAR* name);
+// A REG_DWORD value.
+RegistryValue dwordValue(ValueId id, uint32_t value);
+// A REG_BINARY value of its stored size, read from data.
+RegistryValue binaryValue(ValueId id, const void* data);
+// The value behind its record field, with the type and size that every writer uses; the data of binary and
+// text values stays in the record.
+RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id);
+
+// The value's name in the key.
+const WCHAR* valueName(ValueId id);
+// What a reader outside the load (the options dialog) takes for a REG_DWORD value it cannot read.
+uint32_t fallbackOf(ValueId id);
+// Stores a REG_DWORD value's number into its record field as the load does: a flag as 0 or 1.
+void takeNumber(StatusSnapshot& snapshot, ValueId id, uint32_t number);
 
 // Fills a new snapshot from the key, writing the first-run values into a key without settings, then applies
 // the restart carry-over. now is the tick count of the pass. The level starts at the level last stored, so

@@ -5,7 +5,7 @@
 
 void updateUpTime(StatusSnapshot* snapshot, uint32_t now)
 {
-    saveValues({dwordValue(L"Current Ticks", now)});
+    saveValues({dwordValue(ValueId::currentTicks, now)});
     snapshot->lastTicks = now;
     uint8_t unflagged = 0;  // the since-start figures repaint no area of their own
     storeCounter(runningSeconds(snapshot->rechargePriorSecs, snapshot->rechargeStartTicks, now),

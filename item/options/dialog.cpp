@@ -13,50 +13,39 @@ COLORREF dialogCustomColors[16];
 
 namespace {
 
-constexpr Setting checkBox(const WCHAR* name, int control, uint32_t missing, uint8_t StatusSnapshot::*flag)
+constexpr Setting setting(ValueId value, SettingKind kind, int control)
 {
-    return {name, checkBoxSetting, control, missing, flag, nullptr, nullptr, nullptr};
+    return {value, kind, control, nullptr};
 }
 
-constexpr Setting calcType(const WCHAR* name, int firstButton, uint32_t missing, int32_t StatusSnapshot::*number)
+constexpr Setting colour(ValueId value, int control, COLORREF* working)
 {
-    return {name, calcTypeSetting, firstButton, missing, nullptr, number, nullptr, nullptr};
-}
-
-constexpr Setting threshold(const WCHAR* name, int control, uint32_t missing, int32_t StatusSnapshot::*number)
-{
-    return {name, thresholdSetting, control, missing, nullptr, number, nullptr, nullptr};
-}
-
-constexpr Setting colour(const WCHAR* name, int control, uint32_t missing, COLORREF StatusSnapshot::*field,
-                         COLORREF* working)
-{
-    return {name, colourSetting, control, missing, nullptr, nullptr, field, working};
+    return {value, colourSetting, control, working};
 }
 
 }  // namespace
 
 const Setting settings[settingCount] = {
-    checkBox(L"Show Backup Battery", IDC_SHOW_BACKUP_BATTERY, 1, &StatusSnapshot::showBackupBattery),
-    checkBox(L"Show Battery Voltage", IDC_SHOW_VOLTAGE, 0, &StatusSnapshot::showVoltage),
-    checkBox(L"Show Battery Info", IDC_SHOW_BATTERY_INFO, 1, &StatusSnapshot::showBatteryInfo),
-    checkBox(L"Show Memory Info", IDC_SHOW_MEMORY_INFO, 1, &StatusSnapshot::showMemoryInfo),
-    checkBox(L"Show Storage Info", IDC_SHOW_STORAGE_INFO, 1, &StatusSnapshot::showStorageInfo),
-    checkBox(L"Show Up Time Info", IDC_SHOW_UP_TIME_INFO, 1, &StatusSnapshot::showUpTimeInfo),
-    checkBox(L"Show Bat Remaining Time", IDC_SHOW_REMAINING_TIME, 1, &StatusSnapshot::showRemainingTime),
-    calcType(L"Time Calc Type", IDC_CALC_CURRENT, 2, &StatusSnapshot::timeCalcType),
-    checkBox(L"Show Battery Time", IDC_SHOW_RECHARGE_TIME, 1, &StatusSnapshot::showRechargeTime),
-    threshold(L"Bat Yellow Level", IDC_BATTERY_WARN, 50, &StatusSnapshot::batteryWarnLevel),
-    threshold(L"Bat Red Level", IDC_BATTERY_CRITICAL, 25, &StatusSnapshot::batteryCriticalLevel),
-    threshold(L"Mem Yellow Level", IDC_STORAGE_WARN, 75, &StatusSnapshot::storageWarnLevel),
-    threshold(L"Mem Red Level", IDC_STORAGE_CRITICAL, 90, &StatusSnapshot::storageCriticalLevel),
-    threshold(L"Progmem Yellow Level", IDC_PROGRAM_WARN, 50, &StatusSnapshot::programWarnLevel),
-    threshold(L"Progmem Red Level", IDC_PROGRAM_CRITICAL, 75, &StatusSnapshot::programCriticalLevel),
-    checkBox(L"ResetBatTime", IDC_RESET_ON_FULL_CHARGE, 0, &StatusSnapshot::resetOnFullCharge),
-    checkBox(L"Ignore Unreal Drain", IDC_IGNORE_UNREAL_DRAIN, 0, &StatusSnapshot::ignoreUnrealDrain),
-    colour(L"Normal Color", IDC_NORMAL_COLOR, 0x0000FF00, &StatusSnapshot::normalColor, &dialogNormalColor),
-    colour(L"Warning Color", IDC_WARNING_COLOR, 0x0000FFFF, &StatusSnapshot::warningColor, &dialogWarningColor),
-    colour(L"Critical Color", IDC_CRITICAL_COLOR, 0x000000FF, &StatusSnapshot::criticalColor, &dialogCriticalColor),
+    setting(ValueId::showBackupBattery, checkBoxSetting, IDC_SHOW_BACKUP_BATTERY),
+    setting(ValueId::showBatteryVoltage, checkBoxSetting, IDC_SHOW_VOLTAGE),
+    setting(ValueId::showBatteryInfo, checkBoxSetting, IDC_SHOW_BATTERY_INFO),
+    setting(ValueId::showMemoryInfo, checkBoxSetting, IDC_SHOW_MEMORY_INFO),
+    setting(ValueId::showStorageInfo, checkBoxSetting, IDC_SHOW_STORAGE_INFO),
+    setting(ValueId::showUpTimeInfo, checkBoxSetting, IDC_SHOW_UP_TIME_INFO),
+    setting(ValueId::showBatRemainingTime, checkBoxSetting, IDC_SHOW_REMAINING_TIME),
+    setting(ValueId::timeCalcType, calcTypeSetting, IDC_CALC_CURRENT),
+    setting(ValueId::showBatteryTime, checkBoxSetting, IDC_SHOW_RECHARGE_TIME),
+    setting(ValueId::batYellowLevel, thresholdSetting, IDC_BATTERY_WARN),
+    setting(ValueId::batRedLevel, thresholdSetting, IDC_BATTERY_CRITICAL),
+    setting(ValueId::memYellowLevel, thresholdSetting, IDC_STORAGE_WARN),
+    setting(ValueId::memRedLevel, thresholdSetting, IDC_STORAGE_CRITICAL),
+    setting(ValueId::progmemYellowLevel, thresholdSetting, IDC_PROGRAM_WARN),
+    setting(ValueId::progmemRedLevel, thresholdSetting, IDC_PROGRAM_CRITICAL),
+    setting(ValueId::resetBatTime, checkBoxSetting, IDC_RESET_ON_FULL_CHARGE),
+    setting(ValueId::ignoreUnrealDrain, checkBoxSetting, IDC_IGNORE_UNREAL_DRAIN),
+    colour(ValueId::normalColor, IDC_NORMAL_COLOR, &dialogNormalColor),
+    colour(ValueId::warningColor, IDC_WARNING_COLOR, &dialogWarningColor),
+    colour(ValueId::criticalColor, IDC_CRITICAL_COLOR, &dialogCriticalColor),
 };
 
 void enableGroup(HWND dialog, ControlGroup group, bool enabled)
@@ -152,7 +141,7 @@ void loadSettings(uint32_t values[settingCount])
 {
     DialogKey key = openDialogKey();
     for (int i = 0; i < settingCount; ++i) {
-        values[i] = readValue(key, settings[i].name, settings[i].missing);
+        values[i] = readValue(key, settings[i].value);
         if (settings[i].working)
             *settings[i].working = values[i];
     }
@@ -203,15 +192,8 @@ void readControls(HWND dialog, uint32_t values[settingCount])
 // The item sees booleans as 0 or 1 and the numbers as signed.
 void handOver(StatusSnapshot* snapshot, const uint32_t values[settingCount])
 {
-    for (int i = 0; i < settingCount; ++i) {
-        const Setting& setting = settings[i];
-        if (setting.flag)
-            snapshot->*setting.flag = values[i] != 0;
-        else if (setting.number)
-            snapshot->*setting.number = int32_t(values[i]);
-        else
-            snapshot->*setting.colour = values[i];
-    }
+    for (int i = 0; i < settingCount; ++i)
+        takeNumber(*snapshot, settings[i].value, values[i]);
 }
 
 void onOpen(HWND dialog)
@@ -233,7 +215,7 @@ void onConfirm(HWND dialog)
     readControls(dialog, values);
     RegistryValue stored[settingCount];
     for (int i = 0; i < settingCount; ++i)
-        stored[i] = dwordValue(settings[i].name, values[i]);
+        stored[i] = dwordValue(settings[i].value, values[i]);
     bool held = holdItem();
     saveValues(stored, itemAlive != 0);
     if (held && liveSnapshot) {

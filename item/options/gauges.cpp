@@ -68,5 +68,5 @@ void restoreDefaultColours()
 {
     for (const Setting& setting : settings)
         if (setting.kind == colourSetting)
-            *setting.working = setting.missing;
+            *setting.working = fallbackOf(setting.value);
 }

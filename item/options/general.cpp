@@ -64,9 +64,9 @@ void clearData(HWND dialog)
         return;
     const double noSum = 0.0;
     bool held = holdItem();
-    saveValues({dwordValue(L"Bat TPP Total nbData", 0), dwordValue(L"Bat TPP Charge nbData", 0),
-                binaryValue(L"Bat TPP Total Sum", &noSum, sizeof noSum),
-                binaryValue(L"Bat TPP Charge Sum", &noSum, sizeof noSum)},
+    saveValues({dwordValue(ValueId::batTppTotalNbData, 0), dwordValue(ValueId::batTppChargeNbData, 0),
+                binaryValue(ValueId::batTppTotalSum, &noSum),
+                binaryValue(ValueId::batTppChargeSum, &noSum)},
                itemAlive != 0);
     if (held && liveSnapshot) {
         EnterCriticalSection(&snapshotLock);

@@ -1,6 +1,5 @@
 // The dialog's reading of the item's registry key.
 #include "pages.h"
-#include "../collect/store.h"
 #include "../state/state.h"
 
 // The item's locks exist only while itemAlive is set; the dialog shown without the item runs without them.
@@ -15,13 +14,13 @@ DialogKey openDialogKey()
     return key;
 }
 
-uint32_t readValue(const DialogKey& key, const WCHAR* name, uint32_t missing)
+uint32_t readValue(const DialogKey& key, ValueId id)
 {
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (!key.opened ||
-        RegQueryValueExW(key.handle, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
-        return missing;
+    if (!key.opened || RegQueryValueExW(key.handle, valueName(id), nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
+                                        &size) != ERROR_SUCCESS)
+        return fallbackOf(id);
     return value;
 }
 

@@ -2,21 +2,18 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "../collect/store.h"
 #include "../core/snapshot.h"
 #include "../resources/options_ids.h"
 
 enum SettingKind { checkBoxSetting, calcTypeSetting, thresholdSetting, colourSetting };
 
-// One registry value that the dialog shows and stores.
+// One registry value that the dialog shows and stores; its name, fallback and field are the store's.
 struct Setting {
-    const WCHAR* name;
+    ValueId value;
     SettingKind kind;
-    int control;                       // its check box, edit, first radio button or colour button
-    uint32_t missing;                  // shown when the value cannot be read
-    uint8_t StatusSnapshot::*flag;     // check boxes
-    int32_t StatusSnapshot::*number;   // calc type and thresholds
-    COLORREF StatusSnapshot::*colour;  // colours
-    COLORREF* working;                 // colours: the dialog's working copy
+    int control;        // its check box, edit, first radio button or colour button
+    COLORREF* working;  // colours: the dialog's working copy
 };
 
 const int settingCount = 20;
@@ -50,7 +47,8 @@ struct DialogKey {
     bool locked;
 };
 DialogKey openDialogKey();
-uint32_t readValue(const DialogKey& key, const WCHAR* name, uint32_t missing);
+// A REG_DWORD value, or its fallback when it cannot be read.
+uint32_t readValue(const DialogKey& key, ValueId id);
 void closeDialogKey(const DialogKey& key);
 
 // Holds off collection passes while the dialog writes into the item: a pass publishes the whole copy it took

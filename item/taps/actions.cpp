@@ -27,18 +27,18 @@ void inform(HWND window, const WCHAR* caption, BoxText format)
 }
 
 // Moves a setting that cycles 0, 1, 2 on in the live record and stores it.
-void cycleSetting(int32_t StatusSnapshot::*setting, const WCHAR* name)
+void cycleSetting(int32_t StatusSnapshot::*setting, ValueId id)
 {
     EnterCriticalSection(&snapshotLock);
     int32_t value = nextInCycle(liveSnapshot->*setting);
     liveSnapshot->*setting = value;
     LeaveCriticalSection(&snapshotLock);
-    saveValues({dwordValue(name, uint32_t(value))});
+    saveValues({dwordValue(id, uint32_t(value))});
 }
 
 void cycleMemoryDisplay(HWND window)
 {
-    cycleSetting(&StatusSnapshot::memoryDisplayType, L"Memory Display Type");
+    cycleSetting(&StatusSnapshot::memoryDisplayType, ValueId::memoryDisplayType);
     for (const RECT* area : {&tapCopy->storageDirtyRect, &tapCopy->programDirtyRect, &tapCopy->cardsDirtyRect,
                              &tapCopy->memoryModeHitRect})
         InvalidateRect(window, area, TRUE);
@@ -55,8 +55,8 @@ void resetRecharge()
     liveSnapshot->rechargeStartTicks = now;
     liveSnapshot->lastTicks = now;
     LeaveCriticalSection(&snapshotLock);
-    saveValues({dwordValue(L"Battery Initial Ticks", now), dwordValue(L"Battery prior seconds", 0),
-                dwordValue(L"Current Ticks", now)});
+    saveValues({dwordValue(ValueId::batteryInitialTicks, now), dwordValue(ValueId::batteryPriorSeconds, 0),
+                dwordValue(ValueId::currentTicks, now)});
 }
 
 void launchControlPanel()
@@ -87,9 +87,9 @@ void resetUpCounter(HWND window)
     liveSnapshot->upCounterMinutes = 0;
     liveSnapshot->upCounterHours = 0;
     LeaveCriticalSection(&snapshotLock);
-    saveValues({dwordValue(L"Up Since Init Tics", tapCopy->upCounterStartTicks), dwordValue(L"Up Since Prior Secs", 0),
-                binaryValue(L"Up Since Start TIme", &tapCopy->upCounterStartTime, sizeof(SYSTEMTIME)),
-                dwordValue(L"Current Ticks", tapCopy->upCounterStartTicks)});
+    saveValues({dwordValue(ValueId::upSinceInitTics, tapCopy->upCounterStartTicks), dwordValue(ValueId::upSincePriorSecs, 0),
+                binaryValue(ValueId::upSinceStartTime, &tapCopy->upCounterStartTime),
+                dwordValue(ValueId::currentTicks, tapCopy->upCounterStartTicks)});
     InvalidateRect(window, &tapCopy->upCounterDirtyRect, TRUE);
 }
 
@@ -121,7 +121,7 @@ void runTarget(HWND window, Hit hit)
         break;
     case remainingTarget:
         if (ask(window, L"Remaining Bat Time", formatRemainingBox))
-            cycleSetting(&StatusSnapshot::timeCalcType, L"Time Calc Type");
+            cycleSetting(&StatusSnapshot::timeCalcType, ValueId::timeCalcType);
         break;
     case mainBatteryTarget:
         inform(window, L"Main Battery", formatMainBatteryBox);

@@ -308,10 +308,9 @@ TEST_F(Store, SavesUseEachValuesTypeAndSize)
     snapshot.batteryWarnLevel = 47;
     snapshot.upCounterStartTime = deviceClockTime();
     wcscpy(snapshot.startDateText, L"June 2, 2024");
-    saveValues({fieldValue(snapshot, L"Bat TPP Total Sum"), fieldValue(snapshot, L"Show Battery Voltage"),
-                fieldValue(snapshot, L"Bat Yellow Level"), fieldValue(snapshot, L"Up Since Start TIme"),
-                fieldValue(snapshot, L"Start Date"), fieldValue(snapshot, L"No Such Value"),
-                dwordValue(L"Current Ticks", 77)});
+    saveValues({fieldValue(snapshot, ValueId::batTppTotalSum), fieldValue(snapshot, ValueId::showBatteryVoltage),
+                fieldValue(snapshot, ValueId::batYellowLevel), fieldValue(snapshot, ValueId::upSinceStartTime),
+                fieldValue(snapshot, ValueId::startDate), dwordValue(ValueId::currentTicks, 77)});
     EXPECT_EQ(storedDouble(L"Bat TPP Total Sum"), 1234.5);
     EXPECT_EQ(storedDword(L"Show Battery Voltage"), 1u);
     EXPECT_EQ(storedDword(L"Bat Yellow Level"), 47u);
@@ -323,7 +322,7 @@ TEST_F(Store, SavesUseEachValuesTypeAndSize)
     EXPECT_EQ(startDate.type, DWORD(REG_SZ));
     EXPECT_EQ(startDate.bytes.size(), 60u);
     EXPECT_STREQ(reinterpret_cast<const WCHAR*>(startDate.bytes.data()), L"June 2, 2024");
-    EXPECT_EQ(deviceRegistryWrites(nullptr), 6) << "an unknown name is not written";
+    EXPECT_EQ(deviceRegistryWrites(nullptr), 6) << "one write for each value";
 }
 
 struct HeldSave {
@@ -332,7 +331,7 @@ struct HeldSave {
 
 DWORD WINAPI saveOneValue(void* parameter)
 {
-    saveValues({dwordValue(L"Current Ticks", 5)}, static_cast<HeldSave*>(parameter)->lockRegistry);
+    saveValues({dwordValue(ValueId::currentTicks, 5)}, static_cast<HeldSave*>(parameter)->lockRegistry);
     return 0;
 }
 
