@@ -4,6 +4,7 @@
 #include "memory.h"
 #include "store.h"
 #include "uptime.h"
+#include "../core/layout.h"
 #include "../state/state.h"
 #include "../resources/resource.h"
 
@@ -54,7 +55,7 @@ void createLiveSnapshot(uint32_t now)
     snapshot->cardRowIcon = loadIcon(IDI_CARD_ROW);
     snapshot->upTimeRowIcon = loadIcon(IDI_UPTIME_ROW);
     loadStore(snapshot, now);
-    snapshot->backupGaugeWidth = 6;
+    snapshot->backupGaugeWidth = backupGaugePixels;
     snapshot->percentTextWidth = 0;
     for (const Area& area : areas)
         snapshot->*area.flag = 0;

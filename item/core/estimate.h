@@ -3,14 +3,6 @@
 #include <cstdint>
 #include "snapshot.h"
 
-// What timeCalcType chooses the estimate's seconds per percent from.
-enum EstimateBasis : int32_t {
-    lastDropBasis = 0,       // the last counted drop
-    chargeAverageBasis = 1,  // the average of the current charge
-    allTimeBasis = 2,        // the average of all counted drops
-};
-const int32_t estimateBasisCount = 3;
-
 // The next value of a setting that cycles 0, 1, 2, 0 (the memory display type, the estimate basis).
 int32_t nextInCycle(int32_t value);
 

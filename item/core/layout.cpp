@@ -10,7 +10,18 @@ namespace {
 
 const int32_t itemIconWidth = 20;
 const int32_t itemIconHeight = 18;
-const int32_t gap = 2;  // between neighbouring boxes of a row
+const int32_t gap = 2;                  // between neighbouring boxes of a row
+const int32_t contentIndent = 43;       // texts and gauges, right of the row icons
+const int32_t normalContentSpan = 185;  // at the normal item width of 240 and one pixel more
+const int32_t widestNormalClient = 241;
+const int32_t contentMargins = 58;      // what a wider item's contents leave of its width
+const int32_t tapReachAbove = 3;        // up to the previous row's bottom
+const int32_t tapReachSide = 2;
+const int32_t repaintMargin = 1;
+// The memory label's box: beside the item icon while the item has one row, under it from two rows on.
+const int32_t labelBesideIconLeft = 18;
+const int32_t labelUnderIconLeft = 2;
+const int32_t labelRight = 28;
 
 RECT box(int32_t left, int32_t right, RowSpan row)
 {
@@ -31,22 +42,23 @@ RECT widened(const RECT& area, const RECT& part)
                 std::max(area.bottom, part.bottom)};
 }
 
-// An element's tap region reaches 3 pixels above its box (up to the previous row) and 2 pixels to either
-// side, or only to the right when the element to its left has its own region there.
+// An element's tap region reaches above its box (up to the previous row) and to either side, or only to the
+// right when the element to its left has its own region there.
 RECT tapRegion(const RECT& box)
 {
-    return RECT{box.left - 2, box.top - 3, box.right + 2, box.bottom};
+    return RECT{box.left - tapReachSide, box.top - tapReachAbove, box.right + tapReachSide, box.bottom};
 }
 
 RECT tapRegionNoLeftMargin(const RECT& box)
 {
-    return RECT{box.left, box.top - 3, box.right + 2, box.bottom};
+    return RECT{box.left, box.top - tapReachAbove, box.right + tapReachSide, box.bottom};
 }
 
 // One pixel around the box.
 RECT repaintRect(const RECT& box)
 {
-    return RECT{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
+    return RECT{box.left - repaintMargin, box.top - repaintMargin, box.right + repaintMargin,
+                box.bottom + repaintMargin};
 }
 
 // The layout's rectangles lie together in the record, from rechargeHitRect to remainingTextRect.
@@ -97,23 +109,23 @@ void copyLayout(const StatusSnapshot& from, StatusSnapshot& to)
 
 int32_t contentLeft(const RECT& client)
 {
-    return client.left + 43;
+    return client.left + contentIndent;
 }
 
 int32_t contentSpan(const RECT& client)
 {
     int32_t width = client.right - client.left;
-    return width <= 241 ? 185 : width - 58;
+    return width <= widestNormalClient ? normalContentSpan : width - contentMargins;
 }
 
 RowSpan firstRow(const RECT& client, int32_t textHeight)
 {
-    return RowSpan{client.top + 3, client.top + 3 + textHeight};
+    return RowSpan{client.top + rowSpacing, client.top + rowSpacing + textHeight};
 }
 
 RowSpan nextRow(const RowSpan& row)
 {
-    int32_t top = row.bottom + 3;
+    int32_t top = row.bottom + rowSpacing;
     return RowSpan{top, top + (row.bottom - row.top)};
 }
 
@@ -167,7 +179,7 @@ void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& cl
     RECT percent = box(mainRight + gap, mainRight + gap + in.percentTextWidth, row);
     out.mainGaugeRect = box(mainLeft, mainRight, row);
     out.mainPercentTextRect = percent;
-    out.mainDirtyRect = RECT{mainLeft - 1, row.top - 1, percent.right + 1, row.bottom + 1};
+    out.mainDirtyRect = repaintRect(box(mainLeft, percent.right, row));
 
     int32_t next = percent.right + gap;
     if (in.showVoltage) {
@@ -177,7 +189,7 @@ void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& cl
         next = voltage.right + gap;
     }
     // Starts at the gauge: the backup gauge's region lies just left of it.
-    out.mainBatteryHitRect = RECT{mainLeft, row.top - 3, next, row.bottom};
+    out.mainBatteryHitRect = RECT{mainLeft, row.top - tapReachAbove, next, row.bottom};
     if (in.showRechargeTime) {
         RECT recharge = box(next, next + in.rechargeTextWidth, row);
         out.rechargeTextRect = recharge;
@@ -210,9 +222,9 @@ void layMemoryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& cli
     out.storageGaugeRect = storage;
     out.programGaugeRect = program;
     out.programTotalTextRect = programText;
-    out.memoryHitRect = RECT{x0 - 2, row.top - 3, programText.right + 2, row.bottom};
-    out.storageDirtyRect = RECT{x0 - 1, row.top - 1, storage.right + 1, row.bottom + 1};
-    out.programDirtyRect = RECT{program.left - 1, row.top - 1, programText.right + 1, row.bottom + 1};
+    out.memoryHitRect = tapRegion(box(x0, programText.right, row));
+    out.storageDirtyRect = repaintRect(box(x0, storage.right, row));
+    out.programDirtyRect = repaintRect(box(program.left, programText.right, row));
 }
 
 CardCursor firstCard(const StatusSnapshot& in, const RECT& client, RowSpan row)
@@ -236,14 +248,16 @@ CardCursor layCard(const StatusSnapshot& in, StatusSnapshot& out, const RECT& cl
     bool lastInRow = card == count - 1 || card + 1 == wrap;
     // The last card of a row ends its text exactly at the end of the span.
     int32_t gaugeWidth =
-        lastInRow ? x0 + span - cursor.x - textWidth - gap : span / cursor.cardsInRow - textWidth - 4;
+        lastInRow ? x0 + span - cursor.x - textWidth - gap : span / cursor.cardsInRow - textWidth - 2 * gap;
 
     RECT gauge = box(cursor.x, cursor.x + gaugeWidth, cursor.row);
     RECT text = box(gauge.right + gap, gauge.right + gap + textWidth, cursor.row);
     out.cardGaugeRect[card] = gauge;
     out.cardTextRect[card] = text;
     out.cardHitRect[card] = tapRegion(RECT{gauge.left, gauge.top, text.right, text.bottom});
-    RECT dirty = {gauge.left - 2, cursor.row.top - 1, text.right + 1, cursor.row.bottom + 1};
+    // Reaches as far left as the card's tap region.
+    RECT dirty = {gauge.left - tapReachSide, cursor.row.top - repaintMargin, text.right + repaintMargin,
+                  cursor.row.bottom + repaintMargin};
     cursor.dirty = card == 0 ? dirty : widened(cursor.dirty, dirty);
     out.cardsDirtyRect = cursor.dirty;
     cursor.x = text.right + gap;
@@ -252,10 +266,11 @@ CardCursor layCard(const StatusSnapshot& in, StatusSnapshot& out, const RECT& cl
 
 void layMemoryLabel(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, int32_t textHeight)
 {
+    RowSpan first = firstRow(client, textHeight);
     if (rowCount(in) <= 1)
-        out.memoryModeHitRect = RECT{18, client.top + 3, 28, client.top + 3 + textHeight};
+        out.memoryModeHitRect = box(labelBesideIconLeft, labelRight, first);
     else
-        out.memoryModeHitRect = RECT{2, client.top + textHeight + 6, 28, client.top + 2 * textHeight + 6};
+        out.memoryModeHitRect = box(labelUnderIconLeft, labelRight, nextRow(first));
 }
 
 void layUpTimeRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include "snapshot.h"
 
+const int32_t backupGaugePixels = 6;  // the backup battery's upright gauge
+
 // One row box, from its top to one past its last pixel row.
 struct RowSpan {
     int32_t top;

@@ -1,6 +1,12 @@
 // Row count and item height.
 #include "rows.h"
 
+namespace {
+
+const int singleRowPadding = 3;
+
+}  // namespace
+
 int rowCount(const StatusSnapshot& snapshot)
 {
     int rows = 0;
@@ -14,5 +20,5 @@ int rowCount(const StatusSnapshot& snapshot)
 
 int itemHeight(int rows, int textHeight)
 {
-    return rows * (textHeight + 3) + 3 + (rows == 1 ? 3 : 0);
+    return rows * (textHeight + rowSpacing) + rowSpacing + (rows == 1 ? singleRowPadding : 0);
 }

@@ -7,6 +7,21 @@ const int maxCards = 6;
 const int cardNameLength = 260;
 const int startDateLength = 30;
 
+// What memoryDisplayType makes the memory and card figures show.
+enum MemoryDisplayType : int32_t {
+    memoryFree = 0,
+    memoryUsed = 1,
+    memoryTotal = 2,
+};
+
+// What timeCalcType chooses the estimate's seconds per percent from.
+enum EstimateBasis : int32_t {
+    lastDropBasis = 0,       // the last counted drop
+    chargeAverageBasis = 1,  // the average of the current charge
+    allTimeBasis = 2,        // the average of all counted drops
+};
+const int32_t estimateBasisCount = 3;
+
 struct StatusSnapshot {
     int32_t backupPercent;
     COLORREF backupColor;
@@ -48,7 +63,7 @@ struct StatusSnapshot {
     uint32_t upCounterPriorSecs;
     uint32_t upCounterStartTicks;
     SYSTEMTIME upCounterStartTime;
-    int32_t memoryDisplayType;  // 0 free, 1 used, 2 total
+    int32_t memoryDisplayType;  // MemoryDisplayType
     uint8_t onExternalPower;
     RECT rechargeHitRect;
     RECT mainBatteryHitRect;
@@ -100,7 +115,7 @@ struct StatusSnapshot {
     uint8_t showUpTimeInfo;
     uint8_t resetOnFullCharge;
     uint8_t ignoreUnrealDrain;
-    int32_t timeCalcType;  // 0 last drop, 1 current charge, 2 all time
+    int32_t timeCalcType;  // EstimateBasis
     uint32_t measureStartTicks;
     uint32_t measurePriorSecs;
     int32_t lastPercent;

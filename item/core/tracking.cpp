@@ -32,10 +32,10 @@ void setByteIfChanged(uint8_t& field, int32_t value, uint8_t& flag)
 void setDoubleIfChanged(double& field, double value, int decimals, uint8_t& flag)
 {
     double scale = std::pow(10.0, decimals);
-    int32_t newTenths = truncateToInt32(value * scale);
-    int32_t oldTenths = truncateToInt32(field * scale);
+    int32_t newTruncated = truncateToInt32(value * scale);
+    int32_t oldTruncated = truncateToInt32(field * scale);
     if (field != value)
         field = value;
-    if (newTenths != oldTenths)
+    if (newTruncated != oldTruncated)
         flag = 1;
 }

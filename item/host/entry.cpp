@@ -52,7 +52,7 @@ LRESULT onRefreshQuery(HWND window, TODAYLISTITEM* item)
         startWorkers(window);
     else
         requestPass(window);
-    rowTextHeight = 10;
+    rowTextHeight = rowTextHeightPixels;
     waitServingSentMessages(doneEvent);
     EnterCriticalSection(&snapshotLock);
     answeredRows = rowCount(*liveSnapshot);

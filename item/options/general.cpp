@@ -18,8 +18,8 @@ const int storageRow[] = {IDC_STORAGE_ROW_LABEL, IDC_STORAGE_WARN_LABEL, IDC_STO
 const int programRow[] = {IDC_PROGRAM_ROW_LABEL, IDC_PROGRAM_WARN_LABEL, IDC_PROGRAM_CRITICAL_LABEL,
                           IDC_PROGRAM_WARN, IDC_PROGRAM_CRITICAL, IDC_PROGRAM_WARN_SPIN, IDC_PROGRAM_CRITICAL_SPIN};
 
-// Calc types 0, 1 and 2.
-const int calcTypeButtons[] = {IDC_CALC_CURRENT, IDC_CALC_CHARGE_AVERAGE, IDC_CALC_AVERAGE};
+// By estimate basis.
+const int calcTypeButtons[estimateBasisCount] = {IDC_CALC_CURRENT, IDC_CALC_CHARGE_AVERAGE, IDC_CALC_AVERAGE};
 
 const WCHAR clearQuestion[] =
     L"This will delete the data used to estimate remaining battery time.\n\n"
@@ -44,17 +44,17 @@ void applyEnableRules(HWND dialog)
 // A type outside 0 to 2 checks none of the buttons.
 void showCalcType(HWND dialog, uint32_t type)
 {
-    for (uint32_t i = 0; i < 3; ++i)
-        setChecked(dialog, calcTypeButtons[i], type == i);
+    for (uint32_t basis = 0; basis < uint32_t(estimateBasisCount); ++basis)
+        setChecked(dialog, calcTypeButtons[basis], type == basis);
 }
 
-// No button checked reads as 2.
+// The all-time button is not asked: it, or no button checked, reads as the all-time average.
 uint32_t readCalcType(HWND dialog)
 {
-    for (uint32_t i = 0; i < 2; ++i)
-        if (isChecked(dialog, calcTypeButtons[i]))
-            return i;
-    return 2;
+    for (uint32_t basis = lastDropBasis; basis < allTimeBasis; ++basis)
+        if (isChecked(dialog, calcTypeButtons[basis]))
+            return basis;
+    return allTimeBasis;
 }
 
 // Throws the battery statistics away at once, in the registry and in the running item.

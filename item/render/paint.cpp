@@ -29,6 +29,9 @@ struct PaintObjects {
 };
 
 const int rowIconOffset = 30;
+const int itemIconLeft = 2;
+const int itemIconTop = 1;
+const int chargingOverhang = 3;  // "Charging" is centred in a box taller than the row
 
 PaintObjects createObjects(HDC dc, COLORREF textColor, const StatusSnapshot& snapshot)
 {
@@ -154,7 +157,8 @@ void drawBatteryRow(const Canvas& on, const StatusSnapshot& shown)
     drawFill(on.dc, on.objects.mainBrush, fillGauge(shown.mainGaugeRect, shown.mainPercent, false, false));
     if (shown.onExternalPower) {
         const RECT& gauge = shown.mainGaugeRect;
-        drawLiteral(on, L"Charging", RECT{gauge.left, gauge.top - 3, gauge.right, gauge.bottom + 3}, DT_CENTER);
+        RECT box = {gauge.left, gauge.top - chargingOverhang, gauge.right, gauge.bottom + chargingOverhang};
+        drawLiteral(on, L"Charging", box, DT_CENTER);
     }
     swprintf(on.text, on.textLength, L"%ld%%", long(shown.mainPercent));
     drawText(on, shown.mainPercentTextRect, DT_RIGHT);
@@ -218,7 +222,7 @@ void drawItem(HDC dc, const RECT& client, const StatusSnapshot& shown)
     WCHAR text[textBufferLength];
     Canvas on = {dc, objects, text, textBufferLength};
 
-    drawIcon(dc, shown.itemIcon, client.left + 2, client.top + 1);
+    drawIcon(dc, shown.itemIcon, client.left + itemIconLeft, client.top + itemIconTop);
     drawRowIcons(dc, client, shown);
     drawFrames(dc, shown);
     if (shown.showMemoryInfo || shown.showStorageInfo) {

@@ -42,9 +42,9 @@ void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, co
 
 const MemoryFigures& memoryFigures(int32_t displayType)
 {
-    if (displayType == 1)
+    if (displayType == memoryUsed)
         return usedFigures;
-    if (displayType == 2)
+    if (displayType == memoryTotal)
         return totalFigures;
     return freeFigures;
 }
