@@ -2,6 +2,8 @@
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
 # screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
 # bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md;
+# make pictures: the pictures that make test compares are written anew as its references (look at them
+# first), and the README's screenshots in docs/ are made from them;
 # make accuracy: the estimate's accuracy lab, replays of discharge histories through the plug-in, its table in
 # $(BUILD)/accuracy/results.md with a plot per history (never part of make test either).
 BUILD ?= build
@@ -10,7 +12,7 @@ JOBS ?= $(shell nproc)
 UBSAN_BUILD = $(BUILD)-ubsan
 CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan test demo soak bench accuracy clean
+.PHONY: all deps build prefix ubsan test demo soak bench pictures accuracy clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 
@@ -34,7 +36,7 @@ ubsan: deps
 test: build prefix ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
-	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^scenario_'
+	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture)_'
 
 soak: build prefix
 	scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run $(BUILD)/bin/soak.exe
@@ -44,6 +46,16 @@ demo: build prefix
 
 bench: build prefix
 	scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
+
+PICTURES = tests/pictures/tour
+pictures: build prefix
+	for script in tools/tour.today tests/pictures/*.today; do \
+	    scripts/with-wineserver.sh $(BUILD) tests/run-pictures.sh $(BUILD) $$script --write || exit 1; \
+	done
+	python3 scripts/pictures.py column docs/today.png $(PICTURES)/02-six-hours-on-battery.png \
+	    $(PICTURES)/03-card-inserted.png $(PICTURES)/05-charging.png
+	python3 scripts/pictures.py row docs/settings.png $(PICTURES)/06-settings-general.png \
+	    $(PICTURES)/07-settings-gauges.png
 
 accuracy: build prefix
 	@scripts/install-deps.sh gnuplot-nox

@@ -1,4 +1,5 @@
-// Script commands that act as the Today screen and the user do: queries, time passing, taps, resets, shots.
+// Script commands that act as the Today screen and the user do: queries, time passing, taps, resets, repaints,
+// shots.
 #include "boxes.h"
 #include "control.h"
 #include "host.h"
@@ -120,6 +121,19 @@ std::wstring reload(const Arguments& words)
     return words.empty() ? restart(false) : badUse();
 }
 
+// The whole item painted afresh from the state it holds, as a person sees it after the screen was covered.
+std::wstring repaint(const Arguments& words)
+{
+    if (!words.empty())
+        return badUse();
+    if (!host.itemWindow)
+        return L"no item is loaded";
+    InvalidateRect(host.itemWindow, nullptr, TRUE);
+    UpdateWindow(host.itemWindow);
+    settle();
+    return L"";
+}
+
 std::wstring shot(const Arguments& words)
 {
     if (words.size() != 1)
@@ -142,6 +156,7 @@ const Command itemCommands[] = {
     {L"answer", answer, L"yes|no"},
     {L"softreset", softreset, L""},
     {L"reload", reload, L""},
+    {L"repaint", repaint, L""},
     {L"shot", shot, L"FILE.png"},
     {nullptr, nullptr, nullptr},
 };

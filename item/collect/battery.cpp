@@ -13,7 +13,6 @@ namespace {
 const BYTE unknownLevel = 255;
 const BYTE highFlag = 1;
 const BYTE lowFlag = 2;
-const uint32_t fastestDrainSecs = 20;  // seconds per percent; faster drops are not real drain
 const int32_t fullCharge = 99;
 
 // Without a reading the battery flag gives a rough level: high, low, or anything else.
@@ -26,12 +25,6 @@ int32_t levelOf(BYTE percent, BYTE flag)
     if (flag == lowFlag)
         return 50;
     return 25;
-}
-
-// Seconds of the running measurement interval.
-uint32_t elapsedSeconds(const StatusSnapshot& snapshot, uint32_t now)
-{
-    return runningSeconds(snapshot.measurePriorSecs, snapshot.measureStartTicks, now);
 }
 
 void sampleLevels(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& power)
@@ -52,42 +45,25 @@ void resetSinceRecharge(StatusSnapshot* snapshot, uint32_t now)
 {
     snapshot->rechargePriorSecs = 0;
     snapshot->rechargeStartTicks = now;
-    saveValues({fieldValue(*snapshot, ValueId::batteryInitialTicks), fieldValue(*snapshot, ValueId::batteryPriorSeconds)});
+    saveValues(
+        {fieldValue(*snapshot, ValueId::batteryInitialTicks), fieldValue(*snapshot, ValueId::batteryPriorSeconds)});
 }
 
-// A level drop ends the running interval: it starts, counts into or discards the measurement, then a new
-// interval begins. All its values are saved while the key stays open.
-void countDrop(StatusSnapshot* snapshot, uint32_t now)
+// All the values a level drop changed are saved while the key stays open.
+void saveDrop(StatusSnapshot* snapshot, uint32_t now)
 {
+    DropOutcome outcome = countDrop(*snapshot, now);
     RegistryValue saves[8];
     int count = 0;
-    int32_t drop = snapshot->lastPercent - snapshot->mainPercent;
-    if (drop < snapshot->minLevelStep) {
-        snapshot->minLevelStep = drop;
+    if (outcome.smallestStepLowered)
         saves[count++] = fieldValue(*snapshot, ValueId::minimumBatLvlIncrement);
-    }
-    if (snapshot->measureValid) {
-        uint32_t secs = elapsedSeconds(*snapshot, now);
-        bool tooFast = snapshot->ignoreUnrealDrain && secs / uint32_t(drop) < fastestDrainSecs;
-        if (tooFast || drop > snapshot->minLevelStep) {
-            snapshot->measureValid = 0;
-            saves[count++] = fieldValue(*snapshot, ValueId::batValidMeas);
-        } else {
-            snapshot->tppTotalSum += secs;
-            snapshot->tppChargeSum += secs;
-            snapshot->tppTotalCount += drop;
-            snapshot->tppChargeCount += drop;
-            snapshot->tppLastMeasSecs = uint32_t(double(secs) / double(drop));
-            for (ValueId id : {ValueId::batTppTotalNbData, ValueId::batTppChargeNbData, ValueId::batTppLastMeasSecs,
-                               ValueId::batTppTotalSum, ValueId::batTppChargeSum})
-                saves[count++] = fieldValue(*snapshot, id);
-        }
+    if (outcome.result == dropCounted) {
+        for (ValueId id : {ValueId::batTppTotalNbData, ValueId::batTppChargeNbData, ValueId::batTppLastMeasSecs,
+                           ValueId::batTppTotalSum, ValueId::batTppChargeSum})
+            saves[count++] = fieldValue(*snapshot, id);
     } else {
-        snapshot->measureValid = 1;
         saves[count++] = fieldValue(*snapshot, ValueId::batValidMeas);
     }
-    snapshot->measurePriorSecs = 0;
-    snapshot->measureStartTicks = now;
     saves[count++] = fieldValue(*snapshot, ValueId::batEstRemainTimeTicks);
     saves[count++] = fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs);
     saveValues(&saves[0], count);
@@ -122,16 +98,18 @@ void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& pow
         snapshot->measurePriorSecs = 0;
         snapshot->measureStartTicks = now;
         saveValues({fieldValue(*snapshot, ValueId::batEstRemainTimeTicks),
-                    fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs), fieldValue(*snapshot, ValueId::batValidMeas)});
+                    fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs),
+                    fieldValue(*snapshot, ValueId::batValidMeas)});
     }
 
     if (snapshot->mainPercent < snapshot->lastPercent)
-        countDrop(snapshot, now);
+        saveDrop(snapshot, now);
 
     if (snapshot->onExternalPower || fullChargeReset) {
         snapshot->tppChargeSum = 0.0;
         snapshot->tppChargeCount = 0;
-        saveValues({fieldValue(*snapshot, ValueId::batTppChargeNbData), fieldValue(*snapshot, ValueId::batTppChargeSum)});
+        saveValues(
+            {fieldValue(*snapshot, ValueId::batTppChargeNbData), fieldValue(*snapshot, ValueId::batTppChargeSum)});
     }
 
     if (snapshot->mainPercent != snapshot->lastPercent) {

@@ -296,16 +296,19 @@ void applyRestartCarryOver(StatusSnapshot* snapshot, uint32_t now, uint32_t stor
     if (!carryOverRestart(*snapshot, now, storedTicks))
         return;
     setValues(key, {fieldValue(*snapshot, ValueId::batteryInitialTicks),
-                    fieldValue(*snapshot, ValueId::batteryPriorSeconds), fieldValue(*snapshot, ValueId::totalPriorSeconds),
+                    fieldValue(*snapshot, ValueId::batteryPriorSeconds),
+                    fieldValue(*snapshot, ValueId::totalPriorSeconds),
                     fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs),
-                    fieldValue(*snapshot, ValueId::batEstRemainTimeTicks), fieldValue(*snapshot, ValueId::upSinceInitTics),
+                    fieldValue(*snapshot, ValueId::batEstRemainTimeTicks),
+                    fieldValue(*snapshot, ValueId::upSinceInitTics),
                     fieldValue(*snapshot, ValueId::upSincePriorSecs)});
 }
 
 bool holdsSettings(HKEY key)
 {
     DWORD type = REG_NONE;
-    return key && RegQueryValueExW(key, valueName(ValueId::currentTicks), nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+    return key &&
+           RegQueryValueExW(key, valueName(ValueId::currentTicks), nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
            type == REG_DWORD;
 }
 

@@ -1,9 +1,11 @@
-// The remaining-time estimates from the seconds-per-percent statistics.
+// The seconds-per-percent statistics and the remaining-time estimates.
 #include "estimate.h"
 #include "counters.h"
 #include "tracking.h"
 
 namespace {
+
+const uint32_t fastestDrainSecs = 20;  // seconds per percent; faster drops are not real drain
 
 // False when the basis has nothing to go on in this form.
 bool secondsPerPercent(const StatusSnapshot& snapshot, int32_t basis, EstimateForm form, double& perPercent)
@@ -38,6 +40,36 @@ uint32_t wholeSeconds(double seconds)
 }
 
 }  // namespace
+
+DropOutcome countDrop(StatusSnapshot& snapshot, uint32_t now)
+{
+    DropOutcome outcome = {false, intervalStarted};
+    int32_t drop = snapshot.lastPercent - snapshot.mainPercent;
+    if (drop < snapshot.minLevelStep) {
+        snapshot.minLevelStep = drop;
+        outcome.smallestStepLowered = true;
+    }
+    if (snapshot.measureValid) {
+        uint32_t secs = runningSeconds(snapshot.measurePriorSecs, snapshot.measureStartTicks, now);
+        bool tooFast = snapshot.ignoreUnrealDrain && secs / uint32_t(drop) < fastestDrainSecs;
+        if (tooFast || drop > snapshot.minLevelStep) {
+            snapshot.measureValid = 0;
+            outcome.result = intervalDiscarded;
+        } else {
+            snapshot.tppTotalSum += secs;
+            snapshot.tppChargeSum += secs;
+            snapshot.tppTotalCount += drop;
+            snapshot.tppChargeCount += drop;
+            snapshot.tppLastMeasSecs = uint32_t(double(secs) / double(drop));
+            outcome.result = dropCounted;
+        }
+    } else {
+        snapshot.measureValid = 1;
+    }
+    snapshot.measurePriorSecs = 0;
+    snapshot.measureStartTicks = now;
+    return outcome;
+}
 
 int32_t nextInCycle(int32_t value)
 {

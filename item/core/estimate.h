@@ -1,7 +1,22 @@
-// The remaining-time estimates from the seconds-per-percent statistics.
+// The seconds-per-percent statistics of the main battery and the remaining-time estimates drawn from them.
 #pragma once
 #include <cstdint>
 #include "snapshot.h"
+
+// What a level drop did to the measurement, so that the caller saves the values it changed.
+enum DropResult {
+    intervalStarted,    // the first drop: the interval up to the next one may be counted
+    intervalDiscarded,  // too fast for real drain, or more than the smallest step seen
+    dropCounted,        // into both sums and counts, and as the last measurement
+};
+struct DropOutcome {
+    bool smallestStepLowered;
+    DropResult result;
+};
+
+// A level drop from lastPercent to mainPercent ends the running interval at tick now; a new interval starts
+// at now whatever the drop made of the old one.
+DropOutcome countDrop(StatusSnapshot& snapshot, uint32_t now);
 
 // The next value of a setting that cycles 0, 1, 2, 0 (the memory display type, the estimate basis).
 int32_t nextInCycle(int32_t value);

@@ -75,7 +75,7 @@ void layOutItem(StatusSnapshot& snapshot, const RECT& client, int32_t textHeight
     layItemIcon(snapshot, client);
     RowSpan row = firstRow(client, textHeight);
     if (snapshot.showBatteryInfo) {
-        layBatteryRow(snapshot, snapshot, client, row);
+        layBatteryRow(snapshot, snapshot, client, row, widths.battery);
         row = nextRow(row);
     }
     if (snapshot.showMemoryInfo) {
@@ -91,7 +91,7 @@ void layOutItem(StatusSnapshot& snapshot, const RECT& client, int32_t textHeight
     if (snapshot.showMemoryInfo || snapshot.showStorageInfo)
         layMemoryLabel(snapshot, snapshot, client, textHeight);
     if (snapshot.showUpTimeInfo)
-        layUpTimeRow(snapshot, snapshot, client, row);
+        layUpTimeRow(snapshot, snapshot, client, row, widths.softResetText);
 }
 
 void copyLayout(const StatusSnapshot& from, StatusSnapshot& to)
@@ -153,8 +153,19 @@ void layItemIcon(StatusSnapshot& out, const RECT& client)
     out.itemIconRect = RECT{client.left, client.top, client.left + itemIconWidth, client.top + itemIconHeight};
 }
 
-void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row)
+RECT centredTextBox(const RECT& box, int32_t textWidth)
 {
+    int32_t excess = textWidth - (box.right - box.left);
+    if (excess <= 0)
+        return box;
+    int32_t left = box.left - excess / 2;
+    return RECT{left, box.top, left + textWidth, box.bottom};
+}
+
+void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
+                   const BatteryTexts& measured)
+{
+    int32_t rechargeWidth = std::max(in.rechargeTextWidth, measured.recharge);
     int32_t x0 = contentLeft(client);
     int32_t mainLeft = x0;
     int32_t mainRight;
@@ -173,13 +184,18 @@ void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& cl
         mainRight += in.voltageTextWidth + gap;
     if (in.showRemainingTime)
         mainRight -= in.remainingTextWidth + gap;
-    if (!in.showRechargeTime)
+    if (in.showRechargeTime)
+        mainRight -= rechargeWidth - in.rechargeTextWidth;
+    else
         mainRight += in.rechargeTextWidth + gap;
 
     RECT percent = box(mainRight + gap, mainRight + gap + in.percentTextWidth, row);
-    out.mainGaugeRect = box(mainLeft, mainRight, row);
+    RECT gauge = box(mainLeft, mainRight, row);
+    out.mainGaugeRect = gauge;
     out.mainPercentTextRect = percent;
-    out.mainDirtyRect = repaintRect(box(mainLeft, percent.right, row));
+    // Gauge and percent together, and "Charging" where it reaches past them.
+    out.mainDirtyRect =
+        widened(repaintRect(box(mainLeft, percent.right, row)), centredTextBox(gauge, measured.charging));
 
     int32_t next = percent.right + gap;
     if (in.showVoltage) {
@@ -191,7 +207,7 @@ void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& cl
     // Starts at the gauge: the backup gauge's region lies just left of it.
     out.mainBatteryHitRect = RECT{mainLeft, row.top - tapReachAbove, next, row.bottom};
     if (in.showRechargeTime) {
-        RECT recharge = box(next, next + in.rechargeTextWidth, row);
+        RECT recharge = box(next, next + rechargeWidth, row);
         out.rechargeTextRect = recharge;
         out.rechargeHitRect = tapRegionNoLeftMargin(recharge);
         out.rechargeDirtyRect = repaintRect(recharge);
@@ -273,11 +289,13 @@ void layMemoryLabel(const StatusSnapshot& in, StatusSnapshot& out, const RECT& c
         out.memoryModeHitRect = box(labelUnderIconLeft, labelRight, nextRow(first));
 }
 
-void layUpTimeRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row)
+void layUpTimeRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
+                  int32_t softResetWidth)
 {
     int32_t x0 = contentLeft(client);
-    RECT softReset = box(x0, x0 + in.softResetTextWidth, row);
-    RECT upCounter = box(softReset.right + gap, softReset.right + gap + in.upCounterTextWidth, row);
+    int32_t excess = std::max(0, softResetWidth - in.softResetTextWidth);
+    RECT softReset = box(x0, x0 + in.softResetTextWidth + excess, row);
+    RECT upCounter = box(softReset.right + gap, softReset.right + gap + in.upCounterTextWidth - excess, row);
     out.softResetTextRect = softReset;
     out.softResetHitRect = tapRegion(softReset);
     out.softResetDirtyRect = repaintRect(softReset);

@@ -22,6 +22,13 @@ struct TemplateWidths {
     int32_t softReset;
 };
 
+// The battery row's texts as they read now. A figure wider than its template box widens the box by the excess
+// and the main gauge gives up as much; "Charging", centred on the main gauge, may be wider than the gauge.
+struct BatteryTexts {
+    int32_t recharge;
+    int32_t charging;
+};
+
 // Where the next card goes, and the repaint area of the cards placed so far.
 struct CardCursor {
     RowSpan row;
@@ -31,13 +38,16 @@ struct CardCursor {
 };
 
 // The widths a paint measures in the item's font before the layout: the templates only while the snapshot's
-// are not measured yet (percentTextWidth 0), the memory figures while the memory row is shown, a card's
-// figure for each card shown.
+// are not measured yet (percentTextWidth 0), the battery texts while the battery row is shown, the memory
+// figures while the memory row is shown, a card's figure for each card shown, the time since the soft reset
+// while the up-time row is shown.
 struct LayoutWidths {
     TemplateWidths templates;
+    BatteryTexts battery;
     int32_t storageText;
     int32_t programText;
     int32_t cardText[maxCards];
+    int32_t softResetText;
 };
 
 // Lays out every row shown, top to bottom, into the snapshot, which it also reads: a row not shown takes no
@@ -60,7 +70,8 @@ int cardsShown(const StatusSnapshot& snapshot);
 void layTemplateWidths(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client,
                        const TemplateWidths& measured);
 void layItemIcon(StatusSnapshot& out, const RECT& client);
-void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row);
+void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
+                   const BatteryTexts& measured);
 void layMemoryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
                   int32_t storageTextWidth, int32_t programTextWidth);
 // Cards wrap into a second row from 4 cards on: 2 + 2, 3 + 2 or 3 + 3.
@@ -69,4 +80,8 @@ CardCursor layCard(const StatusSnapshot& in, StatusSnapshot& out, const RECT& cl
                    int32_t textWidth);
 // Beside the item icon while the item has one row, under it from two rows on.
 void layMemoryLabel(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, int32_t textHeight);
-void layUpTimeRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row);
+// A time since the soft reset wider than its template box widens the box; the up-counter text gives up as much.
+void layUpTimeRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
+                  int32_t softResetWidth);
+// Where a text of the given width is drawn centred on a box: the box, or as much wider as the text is.
+RECT centredTextBox(const RECT& box, int32_t textWidth);

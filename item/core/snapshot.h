@@ -1,4 +1,5 @@
-// StatusSnapshot: the one record of settings, counters, figures, layout and change flags that the item's parts exchange.
+// StatusSnapshot: the one record of settings, counters, figures, layout and change flags that the item's
+// parts exchange.
 #pragma once
 #include <windows.h>
 #include <cstdint>

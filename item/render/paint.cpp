@@ -31,7 +31,6 @@ struct PaintObjects {
 const int rowIconOffset = 30;
 const int itemIconLeft = 2;
 const int itemIconTop = 1;
-const int chargingOverhang = 3;  // "Charging" is centred in a box taller than the row
 
 PaintObjects createObjects(HDC dc, COLORREF textColor, const StatusSnapshot& snapshot)
 {
@@ -89,11 +88,15 @@ void drawFill(HDC dc, HBRUSH brush, const RECT& fill)
     drawBox(dc, fill);
 }
 
-// Draws what the canvas's buffer holds.
+// Draws what the canvas's buffer holds. The font's cell is taller than a row box: it ends one pixel below the
+// box, at the repaint rectangle's edge, so descenders are not cut off and the ink stays where a repaint
+// reaches; the cell's top rows are its internal leading, which none of the item's texts inks.
 void drawText(const Canvas& on, const RECT& box, UINT alignment)
 {
-    RECT into = box;
-    DrawTextW(on.dc, on.text, lstrlenW(on.text), &into, DT_SINGLELINE | DT_VCENTER | alignment);
+    TEXTMETRICW font;
+    GetTextMetricsW(on.dc, &font);
+    RECT cell = {box.left, box.bottom + 1 - font.tmHeight, box.right, box.bottom + 1};
+    DrawTextW(on.dc, on.text, lstrlenW(on.text), &cell, DT_SINGLELINE | DT_VCENTER | alignment);
 }
 
 void drawLiteral(const Canvas& on, const WCHAR* text, const RECT& box, UINT alignment)
@@ -155,11 +158,9 @@ void drawBatteryRow(const Canvas& on, const StatusSnapshot& shown)
     if (shown.showBackupBattery)
         drawFill(on.dc, on.objects.backupBrush, fillGauge(shown.backupGaugeRect, shown.backupPercent, false, true));
     drawFill(on.dc, on.objects.mainBrush, fillGauge(shown.mainGaugeRect, shown.mainPercent, false, false));
-    if (shown.onExternalPower) {
-        const RECT& gauge = shown.mainGaugeRect;
-        RECT box = {gauge.left, gauge.top - chargingOverhang, gauge.right, gauge.bottom + chargingOverhang};
-        drawLiteral(on, L"Charging", box, DT_CENTER);
-    }
+    if (shown.onExternalPower)
+        drawLiteral(on, L"Charging", centredTextBox(shown.mainGaugeRect, measureTextWidth(on.dc, L"Charging")),
+                    DT_CENTER);
     swprintf(on.text, on.textLength, L"%ld%%", long(shown.mainPercent));
     drawText(on, shown.mainPercentTextRect, DT_RIGHT);
     if (shown.showVoltage) {
@@ -174,11 +175,12 @@ void drawBatteryRow(const Canvas& on, const StatusSnapshot& shown)
     }
 }
 
-// The marker straddles the pointer over the gauges, one pixel above and below the row.
+// The marker straddles the pointer over the gauges, its text in the row as every other text is, so that it
+// stays within the gauges' repaint rectangles.
 void drawDivisionMarker(const Canvas& on, const StatusSnapshot& shown)
 {
     int32_t half = measureTextWidth(on.dc, L"<|>") / 2 + 1;
-    RECT marker = {shown.dragX - half, shown.storageDirtyRect.top, shown.dragX + half, shown.storageDirtyRect.bottom};
+    RECT marker = {shown.dragX - half, shown.storageGaugeRect.top, shown.dragX + half, shown.storageGaugeRect.bottom};
     drawLiteral(on, L"<|>", marker, DT_CENTER);
 }
 
@@ -211,6 +213,48 @@ void drawUpTimeRow(const Canvas& on, const StatusSnapshot& shown)
     GetLocalTime(&now);
     formatUpCounter(on.text, on.textLength, shown, now);
     drawText(on, shown.upCounterTextRect, DT_RIGHT);
+}
+
+// The boxes that a figure outgrowing its template box moves: the battery row's from the main gauge on, and the
+// up-time row's two texts.
+struct MovableBoxes {
+    bool laidOut;  // by an earlier paint
+    RECT battery[4];
+    RECT upTime[2];
+};
+
+MovableBoxes movableBoxes(const StatusSnapshot& s)
+{
+    return {s.percentTextWidth != 0,
+            {s.mainDirtyRect, s.voltageDirtyRect, s.rechargeDirtyRect, s.remainingDirtyRect},
+            {s.softResetDirtyRect, s.upCounterDirtyRect}};
+}
+
+// The update region of a paint held only the areas the boxes had before: what they left and what they cover
+// now is painted again.
+template <size_t count>
+void repaintIfMoved(HWND window, const RECT (&before)[count], const RECT (&after)[count])
+{
+    bool moved = false;
+    for (size_t at = 0; at < count; ++at)
+        moved = moved || !EqualRect(&before[at], &after[at]);
+    if (!moved)
+        return;
+    for (size_t at = 0; at < count; ++at) {
+        InvalidateRect(window, &before[at], TRUE);
+        InvalidateRect(window, &after[at], TRUE);
+    }
+}
+
+void repaintMovedBoxes(HWND window, const MovableBoxes& before, const StatusSnapshot& shown)
+{
+    MovableBoxes after = movableBoxes(shown);
+    if (!before.laidOut)
+        return;
+    if (shown.showBatteryInfo)
+        repaintIfMoved(window, before.battery, after.battery);
+    if (shown.showUpTimeInfo)
+        repaintIfMoved(window, before.upTime, after.upTime);
 }
 
 }  // namespace
@@ -253,10 +297,12 @@ void paintItem(HWND window)
     SetTextColor(dc, COLORREF(SendMessageW(GetParent(window), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0)));
     HFONT itemFont = createItemFont();
     HGDIOBJ replacedFont = SelectObject(dc, itemFont);
+    MovableBoxes before = movableBoxes(*paintCopy);
     layOutForPaint(dc, client, *paintCopy);
     drawItem(dc, client, *paintCopy);
     SelectObject(dc, replacedFont);
     DeleteObject(itemFont);
     EndPaint(window, &paint);
+    repaintMovedBoxes(window, before, *paintCopy);
     LeaveCriticalSection(&paintLock);
 }

@@ -87,7 +87,8 @@ void resetUpCounter(HWND window)
     liveSnapshot->upCounterMinutes = 0;
     liveSnapshot->upCounterHours = 0;
     LeaveCriticalSection(&snapshotLock);
-    saveValues({dwordValue(ValueId::upSinceInitTics, tapCopy->upCounterStartTicks), dwordValue(ValueId::upSincePriorSecs, 0),
+    saveValues({dwordValue(ValueId::upSinceInitTics, tapCopy->upCounterStartTicks),
+                dwordValue(ValueId::upSincePriorSecs, 0),
                 binaryValue(ValueId::upSinceStartTime, &tapCopy->upCounterStartTime),
                 dwordValue(ValueId::currentTicks, tapCopy->upCounterStartTicks)});
     InvalidateRect(window, &tapCopy->upCounterDirtyRect, TRUE);

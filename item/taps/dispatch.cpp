@@ -18,7 +18,7 @@ void onStylusRelease(HWND window, LPARAM point)
         finishDrag(window);
     } else {
         // A press on the drag handle lifted without moving is a tap.
-        dragActive = 0;
+        dropMarker(window);
         runTarget(window, hitTest(*tapCopy, stylusPoint(point)));
     }
     LeaveCriticalSection(&collectLock);

@@ -97,6 +97,14 @@ void finishDrag(HWND window)
     repaintGauges(window);
 }
 
+void dropMarker(HWND window)
+{
+    bool shown = dragActive;
+    dragActive = 0;
+    if (shown)
+        repaintGauges(window);
+}
+
 // Both handlers hold collectLock, as the release does, so that a running pass cannot publish the marker's
 // old position over the new one. Neither acts when sent while a release holds a box open: they would refill
 // the tapCopy that the release still works on.

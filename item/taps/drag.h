@@ -15,3 +15,5 @@ uint32_t storagePagesFor(uint32_t totalPages, double fraction);
 // The release of a moved drag, inside the release handler: moves the division, measures memory at once,
 // publishes tapCopy and repaints both gauges.
 void finishDrag(HWND window);
+// Any other release ends the drag; while one was armed both gauges are repainted, so the marker goes.
+void dropMarker(HWND window);

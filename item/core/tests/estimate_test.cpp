@@ -1,4 +1,5 @@
-// The one estimate routine in its two forms: the battery row's and the remaining-time box's.
+// The statistics a level drop keeps, and the one estimate routine in its two forms: the battery row's and the
+// remaining-time box's.
 #include <gtest/gtest.h>
 #include "core/estimate.h"
 
@@ -47,6 +48,73 @@ TEST(RemainingSeconds, TheFormsDifferOnlyWhereTheirRulesDo)
         c.change(s);
         EXPECT_EQ(remainingSeconds(s, c.basis, now, rowEstimate), c.row) << c.name;
         EXPECT_EQ(remainingSeconds(s, c.basis, now, boxEstimate), c.box) << c.name;
+    }
+}
+
+// A drop from 50 % to 49 %, 600 s into a valid interval that started at tick 1000 with 30 s carried over.
+StatusSnapshot dropping()
+{
+    StatusSnapshot s = {};
+    s.lastPercent = 50;
+    s.mainPercent = 49;
+    s.minLevelStep = 100;
+    s.measureValid = 1;
+    s.ignoreUnrealDrain = 1;
+    s.measurePriorSecs = 30;
+    s.measureStartTicks = 1000;
+    s.tppTotalSum = 1000.0;
+    s.tppTotalCount = 4;
+    return s;
+}
+
+TEST(CountDrop, StartsCountsOrDiscardsTheInterval)
+{
+    const struct {
+        const char* name;
+        void (*change)(StatusSnapshot& s);
+        uint32_t now;
+        bool lowered;
+        DropResult result;
+        uint8_t valid;
+        uint32_t totalCount;
+        double totalSum;
+        uint32_t lastSecs;
+    } cases[] = {
+        {"a first drop makes the interval valid", [](StatusSnapshot& s) { s.measureValid = 0; }, 571000, true,
+         intervalStarted, 1, 4, 1000.0, 0},
+        {"a valid interval is counted", [](StatusSnapshot&) {}, 571000, true, dropCounted, 1, 5, 1600.0, 600},
+        {"two points at once count as two", [](StatusSnapshot& s) { s.mainPercent = 48; }, 571000, true, dropCounted,
+         1, 6, 1600.0, 300},
+        {"under 20 s a percent is no real drain", [](StatusSnapshot& s) { s.measurePriorSecs = 0; }, 20999, true,
+         intervalDiscarded, 0, 4, 1000.0, 0},
+        {"20 s a percent is", [](StatusSnapshot& s) { s.measurePriorSecs = 0; }, 21000, true, dropCounted, 1, 5,
+         1020.0, 20},
+        {"too fast counts when not ignored",
+         [](StatusSnapshot& s) {
+             s.measurePriorSecs = 0;
+             s.ignoreUnrealDrain = 0;
+         },
+         11000, true, dropCounted, 1, 5, 1010.0, 10},
+        {"more than the smallest step seen",
+         [](StatusSnapshot& s) {
+             s.minLevelStep = 1;
+             s.mainPercent = 48;
+         },
+         571000, false, intervalDiscarded, 0, 4, 1000.0, 0},
+    };
+    for (const auto& c : cases) {
+        StatusSnapshot s = dropping();
+        c.change(s);
+        DropOutcome outcome = countDrop(s, c.now);
+        EXPECT_EQ(outcome.smallestStepLowered, c.lowered) << c.name;
+        EXPECT_EQ(outcome.result, c.result) << c.name;
+        EXPECT_EQ(s.measureValid, c.valid) << c.name;
+        EXPECT_EQ(s.tppTotalCount, c.totalCount) << c.name;
+        EXPECT_EQ(s.tppTotalSum, c.totalSum) << c.name;
+        EXPECT_EQ(s.tppLastMeasSecs, c.lastSecs) << c.name;
+        // Whatever the drop made of it, the next interval starts now.
+        EXPECT_EQ(s.measureStartTicks, c.now) << c.name;
+        EXPECT_EQ(s.measurePriorSecs, 0u) << c.name;
     }
 }
 

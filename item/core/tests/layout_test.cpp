@@ -13,6 +13,8 @@ const int32_t x0 = 43;
 const int32_t contentEnd = 228;  // x0 + contentSpan at the item's width
 // Wine's Tahoma at the item's font size.
 const TemplateWidths tahoma = {30, 28, 27, 35, 27};
+// A recharge figure such as "5:07", narrower than its template "10:00", and "Charging".
+const BatteryTexts fitting = {21, 49};
 
 int32_t width(const RECT& rect)
 {
@@ -27,7 +29,8 @@ StatusSnapshot measured(const RECT& area = client)
     return snapshot;
 }
 
-StatusSnapshot battery(bool backup, bool voltage, bool recharge, bool remaining)
+StatusSnapshot battery(bool backup, bool voltage, bool recharge, bool remaining,
+                       const BatteryTexts& texts = fitting)
 {
     StatusSnapshot snapshot = measured();
     snapshot.showBatteryInfo = 1;
@@ -35,7 +38,7 @@ StatusSnapshot battery(bool backup, bool voltage, bool recharge, bool remaining)
     snapshot.showVoltage = voltage;
     snapshot.showRechargeTime = recharge;
     snapshot.showRemainingTime = remaining;
-    layBatteryRow(snapshot, snapshot, client, firstRow(client, textHeight));
+    layBatteryRow(snapshot, snapshot, client, firstRow(client, textHeight), texts);
     return snapshot;
 }
 
@@ -234,15 +237,72 @@ TEST(Layout, MemoryLabelMovesUnderTheIconWithASecondRow)
     }
 }
 
+// A time since the soft reset that fits its template ("2:03", 21 pixels) leaves the row as the template lays
+// it out; a wider one ("1192:05", 39 pixels) widens its box, and the up-counter text gives up the 12 pixels.
 TEST(Layout, UpTimeRowEndsAtTheSpan)
 {
-    StatusSnapshot snapshot = measured();
-    RowSpan row = {42, 52};
-    layUpTimeRow(snapshot, snapshot, client, row);
-    EXPECT_EQ(snapshot.softResetTextRect, (RECT{43, 42, 70, 52}));
-    EXPECT_EQ(snapshot.upCounterTextRect, (RECT{72, 42, contentEnd, 52}));
-    EXPECT_EQ(snapshot.softResetHitRect, (RECT{41, 39, 72, 52}));
-    EXPECT_EQ(snapshot.upCounterHitRect, (RECT{72, 39, 230, 52}));
+    struct Case {
+        int32_t softResetWidth;
+        int32_t split;  // where the up-counter box begins
+    };
+    const Case cases[] = {{21, 72}, {27, 72}, {39, 84}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "soft reset " << c.softResetWidth << " pixels");
+        StatusSnapshot snapshot = measured();
+        RowSpan row = {42, 52};
+        layUpTimeRow(snapshot, snapshot, client, row, c.softResetWidth);
+        EXPECT_EQ(snapshot.softResetTextRect, (RECT{43, 42, c.split - 2, 52}));
+        EXPECT_EQ(snapshot.upCounterTextRect, (RECT{c.split, 42, contentEnd, 52}));
+        EXPECT_EQ(snapshot.softResetHitRect, (RECT{41, 39, c.split, 52}));
+        EXPECT_EQ(snapshot.upCounterHitRect, (RECT{c.split, 39, 230, 52}));
+        EXPECT_EQ(snapshot.softResetDirtyRect, (RECT{42, 41, c.split - 1, 53}));
+        EXPECT_EQ(snapshot.upCounterDirtyRect, (RECT{c.split - 1, 41, contentEnd + 1, 53}));
+    }
+}
+
+// A recharge figure wider than its template widens its box by the excess and the main gauge gives up as much:
+// both ends of the row stay, the boxes between move, and their tap and repaint rectangles follow.
+TEST(Layout, AFigureWiderThanItsTemplateTakesItsWidthFromTheFlexiblePart)
+{
+    for (bool remaining : {false, true}) {
+        SCOPED_TRACE(remaining ? "with the estimate" : "without the estimate");
+        StatusSnapshot fits = battery(true, true, true, remaining);
+        // "1192:05" is 39 pixels wide: 12 more than "10:00".
+        StatusSnapshot wide = battery(true, true, true, remaining, BatteryTexts{39, 49});
+        EXPECT_EQ(wide.mainGaugeRect.left, fits.mainGaugeRect.left);
+        EXPECT_EQ(width(wide.mainGaugeRect), width(fits.mainGaugeRect) - 12);
+        EXPECT_EQ(width(wide.rechargeTextRect), 39);
+        EXPECT_EQ(wide.rechargeTextRect.left, fits.rechargeTextRect.left - 12);
+        EXPECT_EQ(wide.rechargeTextRect.right, fits.rechargeTextRect.right);
+        EXPECT_EQ(wide.voltageTextRect.left, fits.voltageTextRect.left - 12);
+        EXPECT_EQ(wide.rechargeHitRect, (RECT{wide.rechargeTextRect.left, 0, wide.rechargeTextRect.right + 2, 13}));
+        EXPECT_EQ(wide.rechargeDirtyRect.left, wide.rechargeTextRect.left - 1);
+        EXPECT_EQ(wide.mainBatteryHitRect.right, wide.voltageTextRect.right + 2);
+        EXPECT_EQ(wide.mainDirtyRect.right, wide.mainPercentTextRect.right + 1);
+        if (remaining) {
+            EXPECT_EQ(wide.remainingTextRect, fits.remainingTextRect);
+        }
+    }
+    // A figure that fits leaves the row as it is; one that is hidden takes no room.
+    StatusSnapshot exact = battery(true, true, true, true, BatteryTexts{27, 49});
+    EXPECT_EQ(exact.mainGaugeRect, battery(true, true, true, true).mainGaugeRect);
+    StatusSnapshot hidden = battery(true, true, false, true, BatteryTexts{39, 49});
+    EXPECT_EQ(hidden.mainGaugeRect, battery(true, true, false, true).mainGaugeRect);
+}
+
+// "Charging" stays centred on a gauge narrower than itself; the main repaint rectangle takes in all of it.
+TEST(Layout, ChargingWiderThanTheGaugeIsRepaintedWhole)
+{
+    EXPECT_EQ(centredTextBox(RECT{51, 3, 100, 13}, 40), (RECT{51, 3, 100, 13}));
+    EXPECT_EQ(centredTextBox(RECT{51, 3, 100, 13}, 49), (RECT{51, 3, 100, 13}));
+    EXPECT_EQ(centredTextBox(RECT{51, 3, 88, 13}, 49), (RECT{45, 3, 94, 13}));
+    EXPECT_EQ(centredTextBox(RECT{51, 3, 88, 13}, 50), (RECT{45, 3, 95, 13}));
+
+    StatusSnapshot narrow = battery(true, true, true, true, BatteryTexts{39, 49});
+    RECT charging = centredTextBox(narrow.mainGaugeRect, 49);
+    ASSERT_LT(charging.left, narrow.mainGaugeRect.left - 1) << "the gauge is narrower than the text";
+    EXPECT_EQ(narrow.mainDirtyRect, (RECT{charging.left, 2, narrow.mainPercentTextRect.right + 1, 14}));
+    EXPECT_EQ(narrow.mainBatteryHitRect.left, narrow.mainGaugeRect.left) << "taps keep the gauge's region";
 }
 
 TEST(Layout, ItemIconAndRowsFromTheClientTop)
@@ -265,7 +325,7 @@ TEST(Layout, TapRegionsAboveAndRepaintRectanglesAround)
     StatusSnapshot all = battery(true, true, true, true);
     all.cardCount = 2;
     layCards(all, {25, 25});
-    layUpTimeRow(all, all, client, RowSpan{29, 39});
+    layUpTimeRow(all, all, client, RowSpan{29, 39}, 21);
     struct Case {
         const char* name;
         RECT box;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 #include "control.h"
 #include "core/tests/rects.h"
@@ -10,6 +11,8 @@
 #include "state/state.h"
 #include "platform/today.h"
 #include "core/gauge.h"
+#include "render/measure.h"
+#include "render/paint.h"
 
 extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent);
 
@@ -399,6 +402,72 @@ TEST(Paint, ChargingIsWrittenOverTheFill)
     }
 }
 
+// The font's descent reaches below the row box: "Today" keeps the tail of its "y".
+TEST(Paint, DescendersAreNotCutOff)
+{
+    StatusSnapshot snapshot = everyRow(80);
+    snapshot.upCounterStartTime = {2026, 1, 4, 1, 7, 9, 0, 0};  // earlier on the device's own date
+    Item item = openItem(snapshot);
+    Picture picture = paint(item);
+    const RECT& box = liveSnapshot->upCounterTextRect;
+    Columns below = drawnColumns(picture, RECT{box.left, box.bottom, box.right, box.bottom + 1});
+    EXPECT_LE(below.first, below.last) << "nothing drawn under " << box;
+    closeItem(item);
+}
+
+// Five days since the soft reset and since the recharge: "1192:05" shows whole in both rows, where its template
+// "10:00" or "00:00" had room for "1192:" only.
+TEST(Paint, TimesOfMoreThanHundredHoursShowWhole)
+{
+    StatusSnapshot snapshot = everyRow(80);
+    snapshot.rechargeHours = snapshot.softResetHours = 1192;
+    snapshot.rechargeMinutes = snapshot.softResetMinutes = 5;
+    Item item = openItem(snapshot);
+    Picture picture = paint(item);
+    const StatusSnapshot& live = *liveSnapshot;
+    struct Case {
+        const char* name;
+        RECT between;
+    };
+    const Case cases[] = {
+        {"recharge", RECT{live.voltageTextRect.right, live.rechargeTextRect.top, live.remainingTextRect.left,
+                          live.rechargeTextRect.bottom}},
+        {"soft reset", RECT{live.softResetTextRect.left, live.softResetTextRect.top, live.softResetTextRect.left + 40,
+                            live.softResetTextRect.bottom}},
+    };
+    for (const Case& c : cases) {
+        Columns drawn = drawnColumns(picture, c.between);
+        EXPECT_GE(drawn.last - drawn.first + 1, 36) << c.name << " in " << c.between;
+    }
+    EXPECT_EQ(live.remainingTextRect.right, 228) << "the row still ends at the span's end";
+    EXPECT_EQ(live.upCounterTextRect.right, 228);
+    closeItem(item);
+}
+
+// Whatever the gauge's width, "Charging" inks only what the main repaint rectangle covers, so that a repaint
+// of that rectangle takes all of it away when the power goes off.
+TEST(Paint, ChargingStaysInsideTheMainRepaintRectangle)
+{
+    for (int32_t rechargeHours : {5, 1192}) {
+        SCOPED_TRACE(testing::Message() << "recharge " << rechargeHours << " hours");
+        StatusSnapshot snapshot = everyRow(100);
+        snapshot.rechargeHours = rechargeHours;
+        Item item = openItem(snapshot);
+        Picture off = paint(item);
+        liveSnapshot->onExternalPower = 1;
+        Picture on = paint(item);
+        const RECT& dirty = liveSnapshot->mainDirtyRect;
+        int inside = 0, outside = 0;
+        for (int y = 0; y < on.height; ++y)
+            for (int x = 0; x < on.width; ++x)
+                if (on.at(x, y) != off.at(x, y))
+                    ++(::inside(dirty, x, y) ? inside : outside);
+        EXPECT_GT(inside, 10);
+        EXPECT_EQ(outside, 0) << "outside " << dirty;
+        closeItem(item);
+    }
+}
+
 TEST(Paint, EveryRowOffDrawsOnlyTheItemIconOverTheTodayBackground)
 {
     Item item = openItem(noRow());
@@ -463,6 +532,39 @@ TEST(Paint, APaintDeletesEveryObjectItCreates)
     EXPECT_EQ(deviceGdiObjectsAlive(), alive);
     // A pen, the main, backup, program and storage brushes, the font and one brush per card.
     EXPECT_EQ(deviceGdiObjectsCreated() - created, paints * (6 + liveSnapshot->cardCount));
+    closeItem(item);
+}
+
+// The routine that paints the window draws the same pixels into a memory bitmap, from the snapshot the paint
+// laid out, and writes nothing into liveSnapshot.
+TEST(Paint, DrawItemDrawsTheSamePixelsIntoAMemoryBitmap)
+{
+    Item item = openItem(everyRow(40));
+    Picture painted = paint(item);
+    StatusSnapshot laidOut = *liveSnapshot;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, painted.width, painted.height);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ replacedBitmap = SelectObject(memory, bitmap);
+    RECT client = {0, 0, painted.width, painted.height};
+    SetDCBrushColor(memory, watermark);
+    FillRect(memory, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    HFONT font = createItemFont();
+    HGDIOBJ replacedFont = SelectObject(memory, font);
+    SetTextColor(memory, textColor);
+    drawItem(memory, client, laidOut);
+    int differing = 0;
+    for (int y = 0; y < painted.height; ++y)
+        for (int x = 0; x < painted.width; ++x)
+            differing += GetPixel(memory, x, y) != painted.at(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(memcmp(&laidOut, liveSnapshot, sizeof laidOut), 0);
+    SelectObject(memory, replacedFont);
+    DeleteObject(font);
+    SelectObject(memory, replacedBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
     closeItem(item);
 }
 

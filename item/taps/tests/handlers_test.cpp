@@ -302,6 +302,40 @@ TEST_F(Stylus, PressAndReleaseWithoutMovingIsATap)
     EXPECT_EQ(storagePages(), 4096u) << "the tap left no drag armed";
 }
 
+// Whatever ends a drag, the release repaints both gauges, so that the paint after it draws no marker.
+TEST_F(Stylus, EveryReleaseOfADragTakesTheMarkerAway)
+{
+    struct Case {
+        const char* name;
+        bool moved;
+        bool rowHiddenMeanwhile;
+    };
+    const Case cases[] = {{"lifted in place, a tap", false, false}, {"moved, then the row hidden", true, true},
+                          {"lifted in place after the row was hidden", false, true}};
+    for (const Case& c : cases) {
+        liveSnapshot->showMemoryInfo = 1;
+        press(100, 20);
+        if (c.moved)
+            move(110, 20);
+        liveSnapshot->showMemoryInfo = !c.rowHiddenMeanwhile;
+        deviceResetCounts();
+        release(c.moved ? 110 : 100, 20);
+        EXPECT_FALSE(dragActive) << c.name;
+        bool whole;
+        std::vector<RECT> rects = invalidated(whole);
+        auto repainted = [&](const RECT& area) {
+            return whole || std::any_of(rects.begin(), rects.end(), [&](const RECT& r) { return sameRect(r, area); });
+        };
+        EXPECT_TRUE(repainted(storageDirty)) << c.name;
+        EXPECT_TRUE(repainted(programDirty)) << c.name;
+    }
+    deviceResetCounts();
+    release(100, 20);
+    bool whole;
+    invalidated(whole);
+    EXPECT_EQ(deviceInvalidations(), 0) << "a tap on the memory row without a drag repaints nothing";
+}
+
 TEST_F(Stylus, DivisionStaysWhenItCannotBeReadOrWrittenButFiguresAreRefreshed)
 {
     const struct {
