@@ -24,8 +24,9 @@ def makeWorker(build, folder):
     folder.mkdir(parents=True, exist_ok=True)
     if not (folder / "bin").exists():
         (folder / "bin").symlink_to(build / "bin")
-    prefix = folder / "wineprefix"
-    if not (prefix / ".kelvandrix-ready").exists():
+    prefix, ready = folder / "wineprefix", folder / "wineprefix" / ".kelvandrix-ready"
+    # A prefix made anew in the build is copied anew.
+    if not ready.exists() or ready.stat().st_mtime < (build / "wineprefix" / ".kelvandrix-ready").stat().st_mtime:
         shutil.rmtree(prefix, ignore_errors=True)
         shutil.copytree(build / "wineprefix", prefix, symlinks=True)
     template = (ROOT / "scripts" / "wine-run.in").read_text()
