@@ -1,10 +1,10 @@
 # make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
 # trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
-# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds); make
-# bench: the benchmark, in real time and so never part of make test, its table also in $(BUILD)/bench/results.md;
-# make pictures: the pictures that make test compares are written anew as its references (look at them
-# first), and the README's screenshots in docs/ are made from them;
-# make accuracy: the estimate's accuracy lab, replays of discharge histories through the plug-in, its table in
+# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds, side by side,
+# each in a copy of the prefix); make bench: the benchmark, in real time and so never part of make test, its
+# table also in $(BUILD)/bench/results.md; make pictures: the pictures that make test compares are written anew
+# as its references (look at them first), and the README's screenshots in docs/ are made from them; make
+# accuracy: the estimate's accuracy lab, replays of discharge histories through the plug-in, its table in
 # $(BUILD)/accuracy/results.md with a plot per history (never part of make test either).
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -15,6 +15,7 @@ CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUI
 .PHONY: all deps build prefix ubsan test demo soak bench pictures accuracy clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
+SOAK_JOBS ?= 3
 
 all: build
 
@@ -39,7 +40,7 @@ test: build prefix ubsan
 	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture)_'
 
 soak: build prefix
-	scripts/with-wineserver.sh $(BUILD) env SOAK_SEEDS=$(SOAK_SEEDS) SOAK_STEPS=$(SOAK_STEPS) $(BUILD)/wine-run $(BUILD)/bin/soak.exe
+	SOAK_JOBS=$(SOAK_JOBS) scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)
 
 demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo

@@ -1,11 +1,13 @@
 #!/bin/sh
 # with-wineserver.sh BUILD COMMAND...: keeps the build prefix's wineserver alive for a run, then stops it.
+# KELVANDRIX_PREFIX names another prefix of the build (one soak seed's own), for the command's wine-run too.
 # Wine's background services are started here, detached from the command's output: started by a test,
 # they would hold its output pipe open and CTest would wait for them.
 set -u
 build=$(cd "$1" && pwd)
 shift
-export WINEPREFIX="$build/wineprefix"
+export KELVANDRIX_PREFIX="${KELVANDRIX_PREFIX:-$build/wineprefix}"
+export WINEPREFIX="$KELVANDRIX_PREFIX"
 wineserver -p </dev/null >/dev/null 2>&1 &
 "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
 "$@"

@@ -55,6 +55,7 @@ void createLiveSnapshot(uint32_t now)
     snapshot->cardRowIcon = loadIcon(IDI_CARD_ROW);
     snapshot->upTimeRowIcon = loadIcon(IDI_UPTIME_ROW);
     loadStore(snapshot, now);
+    startUpTime();
     snapshot->backupGaugeWidth = backupGaugePixels;
     snapshot->percentTextWidth = 0;
     for (const Area& area : areas)

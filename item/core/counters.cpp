@@ -7,6 +7,13 @@ namespace {
 const WCHAR* const monthNames[12] = {L"January", L"February", L"March",     L"April",   L"May",      L"June",
                                      L"July",    L"August",   L"September", L"October", L"November", L"December"};
 
+// Milliseconds from start to the stored ticks of the last pass; none for a start that lies ahead of them.
+uint32_t ranBeforeRestart(uint32_t startTicks, uint32_t storedTicks)
+{
+    uint32_t ran = storedTicks - startTicks;
+    return ran < halfTickRange ? ran : 0;
+}
+
 }  // namespace
 
 uint32_t splitSeconds(uint32_t seconds, int32_t& hours, int32_t& minutes)
@@ -29,6 +36,22 @@ uint32_t runningSeconds(uint32_t priorSecs, uint32_t startTicks, uint32_t now)
     return priorSecs + (now - startTicks) / 1000;
 }
 
+bool foldInterval(uint32_t& priorSecs, uint32_t& startTicks, uint32_t now)
+{
+    uint32_t elapsed = now - startTicks;  // as for runningSeconds
+    if (elapsed < foldTicks)
+        return false;
+    uint32_t seconds = elapsed / 1000;
+    priorSecs += seconds;
+    startTicks += seconds * 1000;
+    return true;
+}
+
+uint32_t sinceSoftResetSeconds(uint32_t tickWraps, uint32_t now)
+{
+    return uint32_t(((uint64_t(tickWraps) << 32) | now) / 1000);
+}
+
 const WCHAR* monthName(int month)
 {
     return month >= 1 && month <= 12 ? monthNames[month - 1] : L"";
@@ -39,10 +62,11 @@ bool carryOverRestart(StatusSnapshot& snapshot, uint32_t now, uint32_t storedTic
     if (now >= storedTicks)
         return false;
     // The previous boot ran storedTicks milliseconds; this boot's counting starts at tick 0.
-    snapshot.rechargePriorSecs += (storedTicks - snapshot.rechargeStartTicks) / 1000;
+    snapshot.rechargePriorSecs += ranBeforeRestart(snapshot.rechargeStartTicks, storedTicks) / 1000;
     snapshot.totalPriorSecs += storedTicks / 1000;
-    snapshot.measurePriorSecs += (storedTicks - snapshot.measureStartTicks) / 1000;
-    snapshot.upCounterPriorSecs += (storedTicks - snapshot.upCounterStartTicks) / 1000;
+    snapshot.measurePriorSecs += ranBeforeRestart(snapshot.measureStartTicks, storedTicks) / 1000;
+    snapshot.upCounterPriorSecs += ranBeforeRestart(snapshot.upCounterStartTicks, storedTicks) / 1000;
     snapshot.rechargeStartTicks = snapshot.measureStartTicks = snapshot.upCounterStartTicks = 0;
+    snapshot.lastTicks = 0;
     return true;
 }

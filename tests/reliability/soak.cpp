@@ -1,8 +1,11 @@
 // The soak: the real item under a long random mix of what the Today screen, the user and the device do,
-// reproducible from a seed, checked after every step against the registry and an expectation of its own.
+// a function of its seed alone, checked after every step against the registry and an expectation of its own.
 // SOAK_SEEDS (comma-separated) and SOAK_STEPS choose the run; without them a short run of the first seeds.
+// Each seed's summary ends in a digest of every step and every value it checked, so that two runs of one seed
+// compare line by line.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -19,6 +22,9 @@
 namespace {
 
 const DWORD stepBoundMilliseconds = 60000;  // real time; a step that takes longer has hung
+// Device time the soak lets pass without a pass of the item: 23 days, below half the tick range, as a running
+// item's passes (every 5 s behind the Today screen, at each query in front) always are.
+const uint32_t longestWithoutPass = 2000000000u;
 
 const WCHAR* const faultableCalls[] = {
     L"GetSystemPowerStatusEx2", L"GlobalMemoryStatus", L"GetStoreInformation",   L"FindFirstFlashCard",
@@ -41,6 +47,30 @@ HANDLE stepDone;
 volatile LONG stepNumber;
 const std::ostringstream* stepDescription;
 uint32_t currentSeed;
+
+// FNV-1a over everything a run did and checked.
+struct Digest {
+    uint64_t value = 14695981039346656037ull;
+
+    void add(const std::string& text)
+    {
+        for (unsigned char c : text)
+            mix(c);
+        mix(0);
+    }
+    void add(uint64_t number)
+    {
+        for (int i = 0; i < 8; ++i)
+            mix(uint8_t(number >> (8 * i)));
+    }
+
+private:
+    void mix(uint8_t byte)
+    {
+        value ^= byte;
+        value *= 1099511628211ull;
+    }
+};
 
 DWORD WINAPI watchSteps(void*)
 {
@@ -67,10 +97,19 @@ uint32_t stored(const WCHAR* name)
     return value;
 }
 
-// The four time counters in seconds, as the key holds them at the latest pass's "Current Ticks".
+std::string narrow(const std::wstring& text)
+{
+    std::string shown;
+    for (WCHAR c : text)
+        shown += c < 128 ? char(c) : '?';
+    return shown;
+}
+
+// The three time counters that the key keeps, in seconds, as it holds them at the latest pass's "Current
+// Ticks". (The time since the soft reset is no stored value: the running item counts it across tick wraps.)
 struct Counters {
     uint32_t ticks;
-    uint32_t recharge, softReset, sinceStart, upCounter;
+    uint32_t recharge, sinceStart, upCounter;
 };
 
 Counters storedCounters()
@@ -78,10 +117,78 @@ Counters storedCounters()
     Counters c;
     c.ticks = stored(L"Current Ticks");
     c.recharge = stored(L"Battery prior seconds") + (c.ticks - stored(L"Battery Initial Ticks")) / 1000;
-    c.softReset = c.ticks / 1000;
     c.sinceStart = stored(L"Total prior seconds") + c.ticks / 1000;
     c.upCounter = stored(L"Up Since Prior Secs") + (c.ticks - stored(L"Up Since Init Tics")) / 1000;
     return c;
+}
+
+// A key that earlier boots used for long: every stored counter stands past 2^32 ms, and "Current Ticks"
+// lies above a fresh tick count, so the first load carries the previous boot over.
+struct UsedCounter {
+    const WCHAR* name;
+    uint32_t value;
+};
+const UsedCounter usedCounters[] = {
+    {L"Current Ticks", 3000000000u},         {L"Battery Initial Ticks", 1000000000u},
+    {L"Battery prior seconds", 4400000},      {L"Total prior seconds", 8700000},
+    {L"Up Since Init Tics", 2500000000u},    {L"Up Since Prior Secs", 4300000},
+    {L"BatEstRemainTime Ticks", 2000000000u}, {L"BatEstRemainTime Prior Secs", 0},
+    {L"Current Battery Percent", 100},
+};
+// The counters of that key once the load has carried the previous boot's 3,000,000,000 ms over, at tick 0.
+const Counters usedCountersCarried = {0, 4400000 + 2000000, 8700000 + 3000000, 4300000 + 500000};
+
+// What the up-time boxes of a tap must show: the counters of the latest pass, in seconds.
+struct BoxExpectation {
+    bool known;
+    uint32_t softReset, upCounter, sinceStart;
+};
+BoxExpectation boxExpectation;
+int boxesChecked;
+Digest* boxDigest;
+
+std::wstring counterText(uint32_t seconds, const WCHAR* withHours, const WCHAR* minutesOnly)
+{
+    WCHAR text[200];
+    int hours = int(seconds / 3600), minutes = int(seconds % 3600 / 60);
+    if (hours)
+        swprintf(text, 200, withHours, hours, minutes);
+    else
+        swprintf(text, 200, minutesOnly, minutes);
+    return text;
+}
+
+// A box as it comes up: into the digest, and the up-time boxes against the expectation.
+void checkBox(HWND box)
+{
+    WCHAR caption[100] = {}, text[1000] = {};
+    GetWindowTextW(box, caption, 100);
+    GetDlgItemTextW(box, 0xFFFF, text, 1000);  // a message box's text
+    std::wstring shown = text, title = caption;
+    std::string seen = narrow(title + L": " + shown);
+    if (boxDigest)
+        boxDigest->add(seen);
+    if (getenv("SOAK_TRACE"))
+        printf("  box %s\n", seen.c_str());
+    if (!boxExpectation.known)
+        return;
+    std::vector<std::wstring> expected;
+    if (title == L"Up Time since Reset") {
+        expected.push_back(counterText(boxExpectation.softReset,
+                                       L"Device has been on for \n%d Hours and %d Minutes\nsince last soft reset",
+                                       L"Device has been on for \n%d Minutes\nsince last soft reset"));
+    } else if (title == L"Total Up Time") {
+        expected.push_back(counterText(boxExpectation.upCounter,
+                                       L"Device has been on for \n%d Hours and %d Minutes\ntotal since",
+                                       L"Device has been on for \n%d Minutes\ntotal since"));
+        expected.push_back(counterText(boxExpectation.sinceStart,
+                                       L"It has been on for \n%d Hours and %d Minutes\nsince the last hard reset",
+                                       L"It has been on for \n0 Hours and %d Minutes\nsince the last hard reset"));
+    }
+    for (const std::wstring& part : expected)
+        EXPECT_NE(shown.find(part), std::wstring::npos) << "the box " << narrow(title) << " shows \""
+                                                        << narrow(shown) << "\", not \"" << narrow(part) << "\"";
+    boxesChecked += !expected.empty();
 }
 
 int boxAnswer = IDNO;
@@ -92,6 +199,8 @@ bool tappedDialogRows[4];
 LRESULT CALLBACK answerBoxes(int code, WPARAM wParam, LPARAM lParam)
 {
     if (HWND window = dialogFirstActivated(code, wParam)) {
+        if (!GetDlgItem(window, IDC_SHOW_BATTERY_INFO))
+            checkBox(window);
         if (GetDlgItem(window, IDC_SHOW_BATTERY_INFO)) {
             tappedDialog = true;
             for (int row = 0; row < 4; ++row)
@@ -113,16 +222,20 @@ public:
         stepNumber = 0;
         description.str("");
         stepDescription = &description;
+        boxDigest = &digest;
+        boxesChecked = 0;
         setUp();
         for (int step = 0; step < steps && !::testing::Test::HasFatalFailure(); ++step) {
             stepNumber = step;
             description.str("");
             takeStep();
             std::string stepText = description.str();
-            if (getenv("SOAK_TRACE"))
-                printf("%d %s\n", step, stepText.c_str());
+            digest.add(stepText);
             SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(step) + ": " + stepText);
             check();
+            // With the digest so far, so that two runs show the first step where they part.
+            if (getenv("SOAK_TRACE"))
+                printf("%d %s, digest %016" PRIx64 "\n", step, stepText.c_str(), digest.value);
             SetEvent(stepDone);
             if (::testing::Test::HasFailure()) {
                 ADD_FAILURE() << "the run stopped at seed " << seed << ", step " << step << ": " << stepText;
@@ -131,10 +244,13 @@ public:
         }
         tearDown();
         stepDescription = nullptr;
+        boxDigest = nullptr;
     }
 
     // What the run did, for the figures it reports.
-    int faultsInjected = 0, reloads = 0, dialogs = 0, taps = 0, clears = 0, heightsChecked = 0, countersChecked = 0;
+    int faultsInjected = 0, reloads = 0, dialogs = 0, taps = 0, clears = 0, heightsChecked = 0, countersChecked = 0,
+        wrapsCrossed = 0;
+    Digest digest;
 
 private:
     std::mt19937 random;
@@ -152,9 +268,49 @@ private:
     bool cardFaultSet = false, registryFaultSet = false, registryFaultInStep = false;
     uint32_t dropsSinceClear = 0;  // level points the device lost since the statistics were last emptied
     Counters last = {};
+    uint64_t lastAt = 0;  // the clock at the pass of last
     bool lastKnown = false;
     bool rechargeMayReset = false, upCounterMayReset = false, restartStep = false;
+    // The key holds what the item holds in memory: no registry call has failed since the item's load.
+    bool keyTrusted = false;
     int handlesAtStart = 0;
+
+    // Device time as the soak moves it, in milliseconds since the seed began, never wrapping; the clock at the
+    // latest soft reset (tick 0); and the clock where the item's time since the soft reset stands at zero:
+    // the latest tick 0 before its load, for the running item counts on across the wraps it sees.
+    uint64_t clock = 0, bootClock = 0, zeroClock = 0;
+
+    // The counters count seconds in 32 bits, 136 years: the steps that run to the tick wrap stop while the
+    // device time is ahead of 25,000 s a step, 80 years in 100,000 steps.
+    bool timeToSpare(int step) const { return clock < uint64_t(step + 1) * 25000000; }
+
+    void advanceClock(uint32_t milliseconds)
+    {
+        uint64_t sinceBoot = clock - bootClock;
+        clock += milliseconds;
+        wrapsCrossed += int(((clock - bootClock) >> 32) - (sinceBoot >> 32));
+    }
+
+    void letTimePass(uint32_t milliseconds)
+    {
+        deviceLetTimePass(milliseconds, [] { settleDevice(); });
+        advanceClock(milliseconds);
+    }
+
+    // Moves the tick count forward (through the wrap when it passes 2^32), as time passing without a pass.
+    void moveTicks(uint32_t ticks)
+    {
+        advanceClock(ticks - deviceTicks());
+        deviceSetTicks(ticks);
+    }
+
+    // The clock at the pass that stored ticks: the latest moment the tick count read so.
+    uint64_t passClock(uint32_t ticks) const { return clock - uint32_t(deviceTicks() - ticks); }
+    // Tick wraps between two passes of one boot.
+    uint32_t wrapsBetween(uint64_t from, uint64_t to) const
+    {
+        return uint32_t(((to - bootClock) >> 32) - ((from - bootClock) >> 32));
+    }
 
     int draw(int below) { return int(random() % uint32_t(below)); }
     bool chance(int percent) { return draw(100) < percent; }
@@ -163,11 +319,22 @@ private:
     {
         deviceReset();
         emptyItemKey();
+        bool usedKey = seed % 3 == 0;
+        if (usedKey)
+            for (const UsedCounter& counter : usedCounters)
+                storeDword(counter.name, counter.value);
         parent = createTodayWindow();
         other = CreateWindowExW(0, L"Static", L"Other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         deviceSetShellWindow(parent);
         handlesAtStart = deviceHandlesAlive();
         load();
+        if (usedKey) {
+            Counters carried = storedCounters();
+            EXPECT_EQ(carried.ticks, usedCountersCarried.ticks);
+            EXPECT_EQ(carried.recharge, usedCountersCarried.recharge) << "since recharge, carried over";
+            EXPECT_EQ(carried.sinceStart, usedCountersCarried.sinceStart) << "since the start date, carried over";
+            EXPECT_EQ(carried.upCounter, usedCountersCarried.upCounter) << "up counter, carried over";
+        }
     }
 
     void tearDown()
@@ -186,6 +353,8 @@ private:
         ASSERT_NE(module, nullptr);
         window = startRealItem(module, parent, record);
         ASSERT_NE(window, nullptr);
+        zeroClock = clock - deviceTicks();
+        keyTrusted = !registryFaultSet;
         // The load reads the key: the item shows what is stored, unless the key could not be read.
         if (registryFaultSet) {
             shownKnown = false;
@@ -196,7 +365,7 @@ private:
             }
             shownKnown = true;
         }
-        EXPECT_EQ(query(), 1) << "the first query answers";
+        EXPECT_EQ(query(false), 1) << "the first query answers";
     }
 
     void unload()
@@ -210,10 +379,22 @@ private:
         module = nullptr;
     }
 
-    LRESULT query()
+    // While the item is open (answered, no new settings waiting) a query answers from the latest pass and
+    // requests the next one, which could finish before the answer or after it. Holding that pass at its
+    // first registry call until the answer is in makes the answer the same whatever the threads' timing.
+    // Otherwise the query itself waits for its pass.
+    LRESULT query(bool open = true)
     {
+        if (open)
+            deviceHoldCall(L"RegOpenKeyExW");
         LRESULT answer = SendMessageW(window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&record), 0);
+        if (open) {
+            EXPECT_TRUE(deviceWaitForHeldCall(stepBoundMilliseconds)) << "the query requested a pass";
+            deviceReleaseHeldCall();
+        }
         EXPECT_TRUE(settleDevice());
+        digest.add(uint64_t(answer));
+        digest.add(record.cyp);
         if (answer == 1) {
             SetWindowPos(window, nullptr, 0, 0, 240, record.cyp, SWP_NOZORDER | SWP_NOMOVE);
             UpdateWindow(window);
@@ -256,7 +437,7 @@ private:
     {
         for (int done = 0; done < seconds; done += 2) {
             int passesBefore = deviceRegistryWrites(L"Current Ticks");
-            deviceLetTimePass(uint32_t(seconds - done < 2 ? seconds - done : 2) * 1000, [] { settleDevice(); });
+            letTimePass(uint32_t(seconds - done < 2 ? seconds - done : 2) * 1000);
             // Behind, the poll thread's passes see the cards through whatever fails meanwhile, and the next
             // answer comes from the latest of them.
             cardFaultAtPassBefore = cardFaultAtPassBefore || cardFaultSet;
@@ -310,22 +491,43 @@ private:
         } else if (kind < 97) {
             description << "reload";
             restart(false);
-        } else {
+        } else if (!timeToSpare(stepNumber)) {
+            description << "no device time to spare for the wrap";
+        } else if (kind < 99 || !chance(20)) {
             uint32_t ticks = deviceTicks();
             uint32_t nearWrap = 0xFFFFFFFFu - uint32_t(draw(20000));
             if (ticks < nearWrap) {
                 description << "ticks " << nearWrap;
-                deviceSetTicks(nearWrap);
+                while (nearWrap - deviceTicks() > longestWithoutPass) {
+                    moveTicks(deviceTicks() + longestWithoutPass);
+                    passTime(6);
+                }
+                moveTicks(nearWrap);
                 query();
             } else {
                 description << "ticks stay near the wrap";
             }
+        } else {
+            runDays();
         }
         deviceGetPower(&power);
         if (power.acLine)
             rechargeMayReset = true;
         registryFaultInStep = registryFaultInStep || registryFaultSet;
         resetsSeen();
+    }
+
+    // Weeks at a time with a pass after each, across one to three wraps of the tick count.
+    void runDays()
+    {
+        int wraps = 1 + draw(3);
+        int crossedBefore = wrapsCrossed;
+        uint64_t start = clock;
+        while (wrapsCrossed - crossedBefore < wraps) {
+            moveTicks(deviceTicks() + longestWithoutPass / 2 + uint32_t(draw(int(longestWithoutPass / 2))));
+            passTime(6);
+        }
+        description << "days " << (clock - start) / 86400000 << " across " << wraps << " wraps";
     }
 
     void changePower(DevicePower& power)
@@ -396,6 +598,7 @@ private:
             cardFaultSet = true;
         if (name.compare(0, 3, L"Reg") == 0)
             registryFaultSet = true;
+        keyTrusted = keyTrusted && !registryFaultSet;
         description << "fail " << std::string(name.begin(), name.end()) << (mode == faultOnce ? " once" : " always");
     }
 
@@ -423,6 +626,7 @@ private:
     {
         boxAnswer = chance(50) ? IDYES : IDNO;
         description << (boxAnswer == IDYES ? " yes" : " no");
+        boxExpectation = expectedBoxes();
         HHOOK hook = SetWindowsHookExW(WH_CBT, answerBoxes, nullptr, GetCurrentThreadId());
         tappedDialog = false;
         SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
@@ -432,6 +636,7 @@ private:
         }
         SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
         UnhookWindowsHookEx(hook);
+        boxExpectation.known = false;
         EXPECT_TRUE(settleDevice());
         // Confirmed as it opened: the item shows what the dialog showed, which is what the key holds, or the
         // defaults where it cannot be read.
@@ -441,7 +646,7 @@ private:
                 shown[row] = tappedDialogRows[row];
             shownKnown = true;
         }
-        query();
+        query(!tappedDialog);
     }
 
     // A write of a counter's base may be a reset: the user's, or external power's or a full charge's for the
@@ -481,6 +686,7 @@ private:
         ++dialogs;
         for (int row = 0; row < 4; ++row) {
             description << " " << chosen[row];
+            digest.add(stored(rowValues[row]));
             shown[row] = chosen[row];
             if (healthy) {
                 EXPECT_EQ(stored(rowValues[row]), uint32_t(chosen[row])) << "the dialog stores what it showed";
@@ -499,14 +705,26 @@ private:
             dropsSinceClear = unseen > 0 ? uint32_t(unseen) : 0;
             ++clears;
         }
-        EXPECT_EQ(query(), 1) << "the new settings make the next query answer";
+        EXPECT_EQ(query(false), 1) << "the new settings make the next query answer";
+    }
+
+    // The counters the item holds are those of the key at its latest pass, unless a registry call failed since
+    // the load; the time since the soft reset is the clock since the item's zero.
+    BoxExpectation expectedBoxes() const
+    {
+        if (!keyTrusted || registryFaultSet)
+            return {false, 0, 0, 0};
+        Counters c = storedCounters();
+        return {true, uint32_t((passClock(c.ticks) - zeroClock) / 1000), c.upCounter, c.sinceStart};
     }
 
     void restart(bool softReset)
     {
         unload();
-        if (softReset)
+        if (softReset) {
             deviceSoftReset();
+            bootClock = clock;
+        }
         restartStep = true;
         ++reloads;
         load();
@@ -519,41 +737,49 @@ private:
         }
         uint32_t counted = 0;
         if (readStored(L"Bat TPP Total nbData", counted)) {
+            digest.add(counted);
             EXPECT_LE(counted, dropsSinceClear) << "statistics the item cleared came back";
         }
-        if (registryFaultInStep) {
+        // After a failed registry call the key may hold another lifetime's counters than the item does, until
+        // a load reads it again.
+        if (registryFaultInStep || !keyTrusted) {
             lastKnown = false;
+            digest.add(uint64_t(0));
             return;
         }
         Counters now = storedCounters();
+        uint64_t at = passClock(now.ticks);
+        for (uint32_t value : {now.ticks, now.recharge, now.sinceStart, now.upCounter})
+            digest.add(value);
         if (lastKnown) {
-            // A soft reset restarts the tick count: the counting goes on from tick 0, and the time between the
-            // last pass before it and the reset is not counted.
+            // A load that finds "Current Ticks" above the tick count takes it for a restart: the counting goes
+            // on from tick 0, and the time between the last pass before it and the restart is not counted.
+            // Otherwise it goes on from the stored ticks, after a soft reset too. Within one lifetime the tick
+            // wraps between the passes are time like any other.
             bool restarted = restartStep && now.ticks < last.ticks;
-            uint32_t elapsed = restarted ? now.ticks : now.ticks - last.ticks;
-            checkCounter("since recharge", last.recharge, now.recharge, elapsed, rechargeMayReset);
-            checkCounter("since soft reset", last.softReset, now.softReset, elapsed, restarted);
-            checkCounter("since the start date", last.sinceStart, now.sinceStart, elapsed, false);
-            checkCounter("up counter", last.upCounter, now.upCounter, elapsed, upCounterMayReset);
+            uint64_t elapsed = restarted ? now.ticks : restartStep ? now.ticks - last.ticks : at - lastAt;
+            uint32_t wraps = restartStep ? 0 : wrapsBetween(lastAt, at);
+            checkCounter("since recharge", last.recharge, now.recharge, elapsed, 0, rechargeMayReset);
+            checkCounter("since the start date", last.sinceStart, now.sinceStart, elapsed, wraps, false);
+            checkCounter("up counter", last.upCounter, now.upCounter, elapsed, 0, upCounterMayReset);
             ++countersChecked;
         }
         last = now;
+        lastAt = at;
         lastKnown = true;
     }
 
-    // A counter moves by the device time that passed, to the second (truncated twice, and once more across a
-    // restart); where it may reset, it may instead start again within that time. Tick counts are 32 bits: a
-    // counter that reaches 2^32 ms, as at a wrap of the tick count, may lose those 2^32 ms.
-    void checkCounter(const char* name, uint32_t before, uint32_t after, uint32_t elapsed, bool mayReset)
+    // A counter moves by the whole seconds of device time that passed, or one more for the milliseconds its
+    // two readings truncated; the time since the start date may lose under a second at each tick wrap, whose
+    // 2^32 ms it carries as whole seconds. Where it may reset, it may instead start again within that time.
+    void checkCounter(const char* name, uint32_t before, uint32_t after, uint64_t elapsed, uint32_t wraps,
+                      bool mayReset)
     {
-        const long long slack = 2, wrapSeconds = 4294967;
-        long long moved = (long long)after - (long long)before, passed = elapsed / 1000;
-        bool continues = moved >= passed - slack && moved <= passed + slack;
-        bool wrapped = before + passed >= wrapSeconds - slack && moved + wrapSeconds >= passed - slack &&
-                       moved + wrapSeconds <= passed + slack;
-        bool restarted = mayReset && after <= passed + slack;
-        EXPECT_TRUE(continues || wrapped || restarted) << name << ": " << before << " s, then " << after
-                                                       << " s after " << elapsed << " ms";
+        long long moved = (long long)after - (long long)before, passed = (long long)(elapsed / 1000);
+        bool continues = moved >= passed - wraps && moved <= passed + 1;
+        bool restarted = mayReset && after <= passed + 1;
+        EXPECT_TRUE(continues || restarted) << name << ": " << before << " s, then " << after << " s after "
+                                            << elapsed << " ms";
     }
 };
 
@@ -583,9 +809,10 @@ TEST(Soak, RandomMixKeepsTheItemConsistent)
         Soak soak(seed);
         soak.run(steps);
         printf("soak seed %u: %d steps, %d faults injected, %d reloads and soft resets, %d dialogs, %d clears, "
-               "%d taps, %d heights and %d counter steps checked\n",
-               seed, steps, soak.faultsInjected, soak.reloads, soak.dialogs, soak.clears, soak.taps,
-               soak.heightsChecked, soak.countersChecked);
+               "%d taps, %d tick wraps, %d heights, %d counter steps and %d up-time boxes checked, digest %016" PRIx64
+               "\n",
+               seed, steps, soak.faultsInjected, soak.reloads, soak.dialogs, soak.clears, soak.taps, soak.wrapsCrossed,
+               soak.heightsChecked, soak.countersChecked, boxesChecked, soak.digest.value);
         fflush(stdout);
         if (::testing::Test::HasFailure())
             break;
