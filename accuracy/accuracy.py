@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """accuracy.py BUILD JOBS: replays every history in accuracy/histories through the built plug-in, once per
-estimate basis, in JOBS workers with a Wine prefix each, and writes BUILD/accuracy/results.md, one plot per
+estimate basis, in JOBS workers with a copy of the build's Wine prefix each, and writes BUILD/accuracy/results.md, one plot per
 history, and the README's summary."""
 import pathlib
 import queue
@@ -20,20 +20,13 @@ ROOT = LAB.parent
 
 
 def makeWorker(build, folder):
-    """A build folder of its own for one worker: the built programs, a copy of the prefix, its wine-run."""
-    folder.mkdir(parents=True, exist_ok=True)
-    if not (folder / "bin").exists():
-        (folder / "bin").symlink_to(build / "bin")
+    """A copy of the build's prefix for one worker, so that its items have a key of their own."""
     prefix, ready = folder / "wineprefix", folder / "wineprefix" / ".kelvandrix-ready"
     # A prefix made anew in the build is copied anew.
     if not ready.exists() or ready.stat().st_mtime < (build / "wineprefix" / ".kelvandrix-ready").stat().st_mtime:
         shutil.rmtree(prefix, ignore_errors=True)
         shutil.copytree(build / "wineprefix", prefix, symlinks=True)
-    template = (ROOT / "scripts" / "wine-run.in").read_text()
-    wineRun = folder / "wine-run"
-    wineRun.write_text(template.replace("@WINE_PREFIX@", str(prefix)))
-    wineRun.chmod(0o755)
-    return folder
+    return prefix
 
 
 def replayAll(build, jobs, work):
@@ -50,8 +43,8 @@ def replayAll(build, jobs, work):
     lock = threading.Lock()
 
     def worker(number):
-        folder = makeWorker(build, work / f"worker-{number}")
-        command = [str(ROOT / "scripts" / "with-wineserver.sh"), str(folder), str(ROOT / "tools" / "today")]
+        prefix = makeWorker(build, work / f"worker-{number}")
+        command = [str(ROOT / "scripts" / "with-wineserver.sh"), str(build), str(ROOT / "tools" / "today")]
         while True:
             try:
                 name, basis = tasks.get_nowait()
@@ -59,7 +52,7 @@ def replayAll(build, jobs, work):
                 return
             started = time.monotonic()
             try:
-                result = replay.run(command, folder, timelines[name], basis, scripts / f"{name}-{basis}.today")
+                result = replay.run(command, build, prefix, timelines[name], basis, scripts / f"{name}-{basis}.today")
             except RuntimeError as error:
                 with lock:
                     failures.append(str(error))

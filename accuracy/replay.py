@@ -105,12 +105,13 @@ def parse(output, basis, drawn, stored):
     return replay
 
 
-def run(command, build, events, basis, scriptPath):
-    """Runs one replay with `command` (the host and its arguments) on the build folder `build`, whose prefix
-    is its own, and returns its Replay."""
+def run(command, build, prefix, events, basis, scriptPath):
+    """Runs one replay with `command` (the host and its arguments) on the build folder `build`, in the Wine
+    prefix `prefix`, and returns its Replay."""
     text, drawn, stored = script(events, basis)
     scriptPath.write_text(text)
-    done = subprocess.run(command + [str(scriptPath)], env=dict(os.environ, BUILD=str(build)),
+    done = subprocess.run(command + [str(scriptPath)],
+                          env=dict(os.environ, BUILD=str(build), KELVANDRIX_PREFIX=str(prefix)),
                           capture_output=True, text=True)
     if done.returncode != 0:
         raise RuntimeError(f"{scriptPath.name}: the host stopped (status {done.returncode}):\n"

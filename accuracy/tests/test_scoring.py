@@ -60,7 +60,8 @@ class SteadyDrain(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             for basis in replay.BASES:
                 with self.subTest(basis=basis):
-                    result = replay.run([str(LAB.parent / "tools" / "today")], BUILD, events, basis,
+                    host = [str(LAB.parent / "tools" / "today")]
+                    result = replay.run(host, BUILD, BUILD / "wineprefix", events, basis,
                                         pathlib.Path(folder) / f"steady-{basis}.today")
                     self.assertEqual([(drop.counted, drop.lastMeasSecs) for drop in result.drops],
                                      [(0, 0)] + [(1, 180)] * 99)
