@@ -3,7 +3,8 @@
 # screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds, side by side,
 # each in a copy of the prefix); make bench: the benchmark, in real time and so never part of make test, its
 # table also in $(BUILD)/bench/results.md; make pictures: the pictures that make test compares are written anew
-# as its references (look at them first), and the README's screenshots in docs/ are made from them; make
+# as its references (look at them first), and the README's screenshots in docs/ are made from them; make readme:
+# the README's annotated picture and tap map; make timings: how long each command takes, into the README; make
 # accuracy: the estimate's accuracy lab, replays of discharge histories through the plug-in, its table in
 # $(BUILD)/accuracy/results.md with a plot per history (never part of make test either).
 BUILD ?= build
@@ -12,7 +13,7 @@ JOBS ?= $(shell nproc)
 UBSAN_BUILD = $(BUILD)-ubsan
 CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan test demo soak bench pictures accuracy clean
+.PHONY: all deps build prefix ubsan test demo soak bench readme timings pictures accuracy clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 SOAK_JOBS ?= 3
@@ -45,8 +46,24 @@ soak: build prefix
 demo: build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
 
-bench: build prefix
-	scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
+# The build's output goes to a log, shown only when the build fails; the README's bench block is rewritten.
+bench: deps
+	@mkdir -p $(BUILD)/bench
+	@echo "make bench: building into $(BUILD) (log: $(BUILD)/bench/build.log)"
+	@$(MAKE) --no-print-directory build prefix BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/bench/build.log 2>&1 || \
+		{ tail -n 40 $(BUILD)/bench/build.log; echo "make bench: the build failed; the whole log is $(BUILD)/bench/build.log"; exit 1; }
+	@echo "make bench: measuring in real time (about 15 s; keep other runs off this build's prefix)"
+	@scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
+	@scripts/readme-block bench $(BUILD)/bench/results.md
+	@echo "make bench: the Markdown table is in $(BUILD)/bench/results.md and README.md's bench block"
+
+# The README's annotated picture (docs/item-annotated.png) and its tap map, from the build.
+readme: build prefix
+	scripts/with-wineserver.sh $(BUILD) scripts/readme-picture $(BUILD)
+
+# How long each command takes here, from a fresh build folder: the README's timings block.
+timings: deps
+	scripts/time-commands $(BUILD)-timings $(JOBS)
 
 PICTURES = tests/pictures/tour
 pictures: build prefix

@@ -74,14 +74,17 @@ std::string listed(const Names& names)
     return text.empty() ? "none" : text;
 }
 
-void addWritesRow(const std::string& figure, const Names& expected, const std::string& goal)
+void addWritesRow(const std::string& figure, const std::string& brief, const Names& expected, const std::string& goal)
 {
     int writes = deviceRegistryWrites(nullptr);
     Names written = writtenNames();
     bool once = true;
     for (const std::wstring& name : written)
         once = once && deviceRegistryWrites(name.c_str()) == 1;
-    table.push_back({figure, listed(written), "-", formatted("%d", writes), goal, metText(once && written == expected)});
+    table.push_back({figure, brief, formatted("%d", int(written.size())), listed(written), "-", "",
+                     formatted("%d", writes), formatted("= %d", int(expected.size())), goal,
+                     once && written == expected,
+                     formatted("%d writes of %d values", writes, int(written.size()))});
 }
 
 StatusSnapshot liveCopy()
@@ -120,7 +123,7 @@ bool sameRects(std::vector<RECT> a, std::vector<RECT> b)
 }
 
 // The pass just counted against the repaint rectangles of the areas that changed in it.
-void addAreaRow(const std::string& figure, const std::vector<Area>& changed)
+void addAreaRow(const std::string& figure, const std::string& brief, const std::vector<Area>& changed)
 {
     StatusSnapshot live = liveCopy();
     std::vector<RECT> invalidated, expected;
@@ -134,13 +137,18 @@ void addAreaRow(const std::string& figure, const std::vector<Area>& changed)
     }
     for (Area area : changed)
         expected.push_back(live.*area);
-    table.push_back({figure,
-                     formatted("%.1f %% (rectangles %d%s)", shareOfStrip(invalidated), int(invalidated.size()),
-                               whole ? ", the whole window" : ""),
-                     formatted("%.1f %% (flagged areas %d)", shareOfStrip(expected), int(expected.size())),
-                     formatted("%.1f %%", shareOfStrip(invalidated)),
-                     changed.empty() ? "0" : "exactly the flagged areas' rectangles",
-                     metText(!whole && sameRects(invalidated, expected))});
+    table.push_back({figure, brief, formatted("%.1f %%", shareOfStrip(invalidated)),
+                     formatted("rectangles %d%s", int(invalidated.size()), whole ? ", the whole window" : ""),
+                     formatted("%.1f %%", shareOfStrip(expected)), formatted("flagged areas %d", int(expected.size())),
+                     formatted("%d rect%s", int(invalidated.size()), invalidated.size() == 1 ? "" : "s"), "= floor",
+                     changed.empty() ? "nothing invalidated" : "exactly the flagged areas' rectangles",
+                     !whole && sameRects(invalidated, expected), "not the flagged areas' rectangles"});
+}
+
+void addPassesRow(const std::string& figure, const std::string& brief, int passes, int goal)
+{
+    table.push_back({figure, brief, formatted("%d", passes), "", "-", "", formatted("%d", passes),
+                     formatted("= %d", goal), "", passes == goal, formatted("%d, not %d", passes, goal)});
 }
 
 }  // namespace
@@ -149,11 +157,11 @@ void countPassWrites()
 {
     startFullItem();
     countedPass();
-    addWritesRow("Registry writes, idle pass", {L"Current Ticks"}, "exactly 1 (\"Current Ticks\")");
+    addWritesRow("Registry writes, idle pass", "Writes: idle pass", {L"Current Ticks"}, "\"Current Ticks\" alone");
 
     setMainLevel(99);
     countedPass();
-    addWritesRow("Registry writes, first level drop (starts a measurement)",
+    addWritesRow("Registry writes, first level drop (starts a measurement)", "Writes: first level drop",
                  {L"Current Ticks", L"Current Battery Percent", L"Minimum Bat Lvl Increment", L"Bat Valid Meas",
                   L"BatEstRemainTime Ticks", L"BatEstRemainTime Prior Secs"},
                  "the drop's own values, each once");
@@ -162,7 +170,7 @@ void countPassWrites()
     queryItem();
     setMainLevel(98);
     countedPass();
-    addWritesRow("Registry writes, counted level drop",
+    addWritesRow("Registry writes, counted level drop", "Writes: counted level drop",
                  {L"Current Ticks", L"Current Battery Percent", L"Bat TPP Total nbData", L"Bat TPP Charge nbData",
                   L"Bat TPP Last Meas Secs", L"Bat TPP Total Sum", L"Bat TPP Charge Sum", L"BatEstRemainTime Ticks",
                   L"BatEstRemainTime Prior Secs"},
@@ -171,7 +179,7 @@ void countPassWrites()
     setExternalPower(true);
     queryItem();
     countedPass();
-    addWritesRow("Registry writes, each pass on external power",
+    addWritesRow("Registry writes, each pass on external power", "Writes: pass on external power",
                  {L"Current Ticks", L"Battery Initial Ticks", L"Battery prior seconds", L"Bat TPP Charge nbData",
                   L"Bat TPP Charge Sum"},
                  "\"Current Ticks\", the since-recharge pair, the two charge statistics");
@@ -183,23 +191,23 @@ void countInvalidatedArea()
 {
     startFullItem();
     countedPass();
-    addAreaRow("Invalidated area, idle pass", {});
+    addAreaRow("Invalidated area, idle pass", "Repainted: idle pass", {});
 
     // From just after the first run to just past the first minute of the boot: only the up-time row's minutes.
     letTicksMove(60000 - firstRunTicks + 1000);
     countedPass();
-    addAreaRow("Invalidated area, the up-time texts' minute turns",
+    addAreaRow("Invalidated area, the up-time texts' minute turns", "Repainted: up-time minute turns",
                {&StatusSnapshot::softResetDirtyRect, &StatusSnapshot::upCounterDirtyRect});
 
     setMainLevel(99);
     countedPass();
-    addAreaRow("Invalidated area, first level drop", {&StatusSnapshot::mainDirtyRect});
+    addAreaRow("Invalidated area, first level drop", "Repainted: first level drop", {&StatusSnapshot::mainDirtyRect});
 
     letTicksMove(twoMinutes);
     queryItem();
     setMainLevel(98);
     countedPass();
-    addAreaRow("Invalidated area, counted level drop (the estimate appears)",
+    addAreaRow("Invalidated area, counted level drop (the estimate appears)", "Repainted: counted level drop",
                {&StatusSnapshot::mainDirtyRect, &StatusSnapshot::remainingDirtyRect});
 }
 
@@ -210,14 +218,14 @@ void countPassesPerMinute()
     deviceResetCounts();
     deviceLetTimePass(60000, settle);
     int front = deviceRegistryWrites(L"Current Ticks");
-    table.push_back({"Passes per minute of device time, Today screen in front, host silent", formatted("%d", front),
-                     "-", formatted("%d", front), "0", metText(front == 0)});
+    addPassesRow("Passes per minute of device time, Today screen in front, host silent", "Passes a minute, Today in front",
+                 front, 0);
 
     bringToFront(host.other);
     deviceResetCounts();
     deviceLetTimePass(60000, settle);
     int behind = deviceRegistryWrites(L"Current Ticks");
-    table.push_back({"Passes per minute of device time, Today screen behind", formatted("%d", behind), "-",
-                     formatted("%d", behind), "12", metText(behind == 12)});
+    addPassesRow("Passes per minute of device time, Today screen behind", "Passes a minute, Today behind", behind,
+                 12);
     bringToFront(host.today);
 }

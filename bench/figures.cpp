@@ -24,6 +24,13 @@ const int paintRepetitions = 1000;
 const int copyBatch = 1000;
 const int copyRepetitions = 500;
 const int lockActions = 300;
+// Each party holds snapshotLock for one whole-record copy or a few field writes at most. The floor is one copy
+// of a record the collector published, a few steps of the 0.1 us counter: the goal is three floors for the
+// copies that come from another processor's cache, and half a microsecond for the counter's steps and the
+// first writes into the paint copy at an item's first paint. A platform call under the lock (a registry write
+// is some 20 us) would be far beyond it.
+const double lockHoldGoal = 3.0;
+const double lockHoldAllowance = 0.5;  // microseconds
 
 void nothing()
 {
@@ -108,7 +115,7 @@ void timeFirstAnswerWith(bool firstRun, const std::vector<StoredValue>& values)
     clear();
     int reads = int(values.size()) + 1;
     addTimedRow(firstRun ? "First refresh answer, first run (empty key)" : "First refresh answer, later start (filled key)",
-                times.item, times.floor, 1.5,
+                firstRun ? "First answer, empty key" : "First answer, filled key", times.item, times.floor, 1.5,
                 checkedFloor(firstRun ? formatted("events, threads, icons, %d reads, %d writes, one pass", reads,
                                                   int(values.size()))
                                       : formatted("events, threads, icons, %d reads, one pass", reads),
@@ -120,7 +127,8 @@ void timeFirstAnswerWith(bool firstRun, const std::vector<StoredValue>& values)
 void timePass()
 {
     TimedPair times = measurePair(passRepetitions, nothing, idlePass, nothing, passFloor);
-    addTimedRow(formatted("Collection pass, every row shown, %d cards", cardCount), times.item, times.floor, 2.0,
+    addTimedRow(formatted("Collection pass, every row shown, %d cards", cardCount),
+                formatted("Collection pass, %d cards", cardCount), times.item, times.floor, 2.0,
                 checkedFloor("the pass's device calls and one save", "registry writes", writesIn(idlePass),
                              writesIn(passFloor)));
 }
@@ -129,7 +137,8 @@ void timeLaterQuery()
 {
     TimedPair times = measurePair(queryRepetitions, settle, sendQuery, settle, postRequest);
     settle();
-    addTimedRow("Refresh query after the first", times.item, times.floor, 2.0, "one PostThreadMessageW");
+    addTimedRow("Refresh query after the first", "Later refresh query", times.item, times.floor, 2.0,
+                "one PostThreadMessageW");
 }
 
 void timeFirstAnswer()
@@ -153,7 +162,7 @@ void timePaint()
     TimedPair times = measurePair(paintRepetitions, invalidateWhole, [] { paintItem(host.item); }, invalidateWhole,
                                   [] { replayPaint(host.item); });
     std::string measured = counts.measures ? formatted(", %d measured only by the item", counts.measures) : "";
-    addTimedRow("Full paint", times.item, times.floor, 2.0,
+    addTimedRow("Full paint", "Full paint", times.item, times.floor, 2.0,
                 checkedFloor(formatted("the same %d texts%s, %d rectangles, %d icons", counts.texts, measured.c_str(),
                                        counts.rectangles, counts.icons),
                              "drawing objects made", itemObjects, floorObjects));
@@ -219,9 +228,10 @@ void timeCopyAndLockHolds()
 {
     double bare = perCopy(bareCopy);
     double taken = perCopy(takenCopy);
-    table.push_back({"Whole-record copy under snapshotLock (StatusSnapshot, 4560 bytes, in cache)",
-                     formatted("%.2f us", taken), formatted("%.2f us (bare copy)", bare),
-                     formatted("%.2fx", taken / bare), "-", "-"});
+    addRatioRow(formatted("Whole-record copy under snapshotLock (StatusSnapshot, %d bytes, in cache)",
+                          int(sizeof(StatusSnapshot))),
+                "Record copy under the lock", taken, bare, 2.0, "", "bare copy", "%.2f us");
+    table.back().goalNote = "taking and leaving the lock cost less than the copy";
 
     settle();
     LPARAM memoryMode = memoryModePoint();
@@ -244,7 +254,11 @@ void timeCopyAndLockHolds()
             setUiParty(paintParty);
             settle();
             endAction();
-            // The floor: one copy under the lock, after the device calls of a pass have cooled the caches.
+            // The floor: one copy under the lock of a record that the collector thread published last, after
+            // the device calls of a pass have cooled the caches.
+            setUiParty(queryParty);
+            sendQuery();
+            settle();
             setUiParty(copyParty);
             passFloor();
             takeSnapshot(&copyTarget);
@@ -262,10 +276,15 @@ void timeCopyAndLockHolds()
             continue;
         double longest = median(holds);
         double worst = *std::max_element(holds.begin(), holds.end());
+        double goal = lockHoldGoal * copyHold + lockHoldAllowance;
         table.push_back({formatted("Longest snapshotLock hold: %s", partyNames[party]),
-                         formatted("%.2f us (worst %.1f us)", longest, worst),
-                         formatted("%.2f us (one copy after a pass's device calls)", copyHold),
-                         formatted("%.2fx", longest / copyHold), "a record copy or a few field writes", "-"});
+                         formatted("Lock hold: %s", partyBriefs[party]), formatted("%.2f us", longest),
+                         formatted("worst %.1f us", worst), formatted("%.2f us", copyHold),
+                         "one copy of a published record", formatted("%.2fx", longest / copyHold),
+                         formatted("<= %.2f us", goal),
+                         formatted("%.0f floors and %.1f us: one record copy at most", lockHoldGoal,
+                                   lockHoldAllowance),
+                         longest <= goal, formatted("%.2f us over", longest - goal)});
     }
     startFullItem();
 }

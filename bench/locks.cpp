@@ -8,6 +8,7 @@
 
 const char* const partyNames[partyCount] = {"collection pass", "refresh query", "paint",
                                             "first paint of an item's life", "stylus tap", "one record copy"};
+const char* const partyBriefs[partyCount] = {"pass", "query", "paint", "first paint", "tap", "copy"};
 
 namespace {
 

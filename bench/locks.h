@@ -6,6 +6,7 @@
 enum Party { passParty, queryParty, paintParty, firstPaintParty, tapParty, copyParty, partyCount };
 
 extern const char* const partyNames[partyCount];
+extern const char* const partyBriefs[partyCount];  // the same, short
 
 // While it lives, every hold of snapshotLock is timed and put down to the party that holds it: the
 // collector and poll threads are the collection pass, this thread is what setUiParty last said.

@@ -21,13 +21,16 @@ int main(int argc, char** argv)
     unloadItem();
     emptyItemKey();
 
-    printTable(stdout);
+    printTerminalTable(stdout);
+    std::string verdict = summary();
+    printf("\nbench: %s\n", verdict.c_str());
     FILE* out = fopen(results, "wb");
     if (!out) {
         fprintf(stderr, "bench: cannot write %s\n", results);
         return 2;
     }
-    printTable(out);
+    printMarkdownTable(out);
+    fprintf(out, "\nSummary: %s.\n", verdict.c_str());
     fclose(out);
     return 0;
 }
