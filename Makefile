@@ -1,44 +1,55 @@
-# make test: every test, then the scenarios again under Wine's heap validation, then the tests built with the
-# trapping undefined-behaviour checks (in $(BUILD)-ubsan); make demo: the bundled tour of the item,
-# screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds, side by side,
-# each in a copy of the prefix); make bench: the benchmark, in real time and so never part of make test, its
-# table also in $(BUILD)/bench/results.md; make pictures: the pictures that make test compares are written anew
-# as its references (look at them first), and the README's screenshots in docs/ are made from them; make readme:
-# the README's annotated picture and tap map; make timings: how long each command takes, into the README; make
-# accuracy: the estimate's accuracy lab, replays of discharge histories through the plug-in, its table in
-# $(BUILD)/accuracy/results.md with a plot per history (never part of make test either).
+# make test: every test, then every test but the two long ones (the soak and the thousand lives) again under
+# Wine's heap validation, then the tests built with the trapping undefined-behaviour checks (in
+# $(BUILD)-ubsan); make heapcheck: the two long ones under heap validation; make demo: the bundled tour of
+# the item, screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds,
+# side by side, each in a copy of the prefix); make bench: the benchmark, in real time and so never part of
+# make test, its table also in $(BUILD)/bench/results.md; make pictures: the pictures that make test compares
+# are written anew as its references (look at them first), and the README's screenshots in docs/ are made
+# from them; make readme: the README's annotated picture and tap map; make timings: how long each command
+# takes, into the README; make accuracy: the estimate's accuracy lab, replays of discharge histories through
+# the plug-in, its table in $(BUILD)/accuracy/results.md with a plot per history (never part of make test).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
 UBSAN_BUILD = $(BUILD)-ubsan
 CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan test demo soak bench readme timings pictures accuracy clean
+.PHONY: all deps build prefix ubsan test heapcheck demo soak bench readme timings pictures accuracy clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 SOAK_JOBS ?= 3
+# Several times slower under heap validation: make heapcheck runs them so, make test without.
+LONG_TESTS = ^(soak|lifecycle_test)$$
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+# Configured once: the build itself configures again when a CMakeLists.txt changes.
+$(BUILD)/CMakeCache.txt:
 	$(CONFIGURE) -B $(BUILD)
+
+$(UBSAN_BUILD)/CMakeCache.txt:
+	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
+
+build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 prefix: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix
 
-ubsan: deps
-	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
+ubsan: deps $(UBSAN_BUILD)/CMakeCache.txt
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 
 test: build prefix ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '^scenario_'
+	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '$(LONG_TESTS)'
 	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture)_'
+
+heapcheck: build prefix
+	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '$(LONG_TESTS)'
 
 soak: build prefix
 	SOAK_JOBS=$(SOAK_JOBS) scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)

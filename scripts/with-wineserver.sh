@@ -9,7 +9,7 @@ shift
 export KELVANDRIX_PREFIX="${KELVANDRIX_PREFIX:-$build/wineprefix}"
 export WINEPREFIX="$KELVANDRIX_PREFIX"
 wineserver -p </dev/null >/dev/null 2>&1 &
-"$build/wine-run" wineboot </dev/null >/dev/null 2>&1
+HEAP_CHECK= "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
 "$@"
 status=$?
 wineserver -k 2>/dev/null

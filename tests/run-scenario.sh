@@ -12,14 +12,12 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
 bin="Z:$(echo "$build/bin" | sed 's|/|\\\\\\\\|g')"
-# HEAP_CHECK=1: Wine validates every heap at each allocation and free; a fault it finds prints as an error
-# and the events differ. Its trace of the calls is dropped.
-[ -n "${HEAP_CHECK:-}" ] && export WINEDEBUG=-all,+heap
+# HEAP_CHECK=1 passes to the build's wine-run: a heap fault that Wine finds prints, and the events differ.
 # A line "# options ..." passes options to the host, such as --settings-only.
 options=$(sed -n 's/^# options //p' "$script" | head -n 1)
 BUILD="$build" "$root/tools/today" $options "$script" > actual.raw 2>&1
 status=$?
-sed -e "s|$bin|<bin>|g" -e '/:trace:heap:/d' actual.raw > actual
+sed -e "s|$bin|<bin>|g" actual.raw > actual
 if ! diff -u "$expected" actual; then
     echo "scenario $name: events differ from $expected (exit status $status)"
     exit 1

@@ -212,6 +212,8 @@ HANDLE WINAPI ceCreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stack, LPTHRE
         device.counts.handlesAlive.push_back(thread);
     }
     unlockDevice();
+    if (thread)
+        noteStartedThread(threadId);
     if (thread && !(flags & CREATE_SUSPENDED))
         ResumeThread(thread);
     if (id)

@@ -61,10 +61,17 @@ void deviceSetMemory(const DeviceMemory* memory);
 void deviceAddCard(const WCHAR* name, uint64_t totalBytes, uint64_t freeBytes);
 BOOL deviceRemoveCard(const WCHAR* name);
 
-enum DeviceFaultMode { faultOff, faultOnce, faultAlways };
-// Makes a platform call fail once, always, or no longer. card names the card of GetDiskFreeSpaceExW
-// (null for every card). Returns FALSE for a call that cannot be made to fail.
-BOOL deviceSetFault(const WCHAR* call, const WCHAR* card, int mode);
+enum DeviceFaultMode { faultOff, faultOnce, faultAlways, faultNth, faultAfter };
+// Makes a platform call fail once, always, or no longer. target narrows the switch to one card of
+// GetDiskFreeSpaceExW or one value name of RegQueryValueExW and RegSetValueExW (null: every use). Returns
+// FALSE for a call that cannot be made to fail.
+BOOL deviceSetFault(const WCHAR* call, const WCHAR* target, int mode);
+// The same with a count: faultNth fails only the count-th use from now, faultAfter every use after it.
+// Uses are counted per switch, among those its target matches. Counted switches add to those of the same
+// call and target; once, always and off replace them all.
+BOOL deviceSetFaultAt(const WCHAR* call, const WCHAR* target, int mode, DWORD count);
+// Uses of a call that can be made to fail, failed or not, since the last deviceResetCounts.
+int deviceCalls(const WCHAR* call);
 // The calls that can be made to fail, by index from 0; null past the last.
 const WCHAR* deviceFaultableCall(int index);
 
@@ -86,4 +93,33 @@ BOOL deviceInvalidation(int index, RECT* rect, BOOL* whole);
 int deviceGdiObjectsAlive();
 int deviceGdiObjectsCreated();
 int deviceHandlesAlive();
+
+// The texts of the last paint that ended (BeginPaint to EndPaint), in drawing order; measurements
+// (DT_CALCRECT) are not drawn and not kept.
+enum { deviceDrawnTextLength = 512 };
+struct DeviceDrawnText {
+    WCHAR text[deviceDrawnTextLength];
+    RECT box;
+    COLORREF color;  // the device context's text colour when it was drawn
+    UINT format;     // the DrawTextW format flags
+};
+int deviceDrawnTexts();
+BOOL deviceDrawnText(int index, DeviceDrawnText* drawn);
+
+// Lock order checking. Every critical section entered and left through the device is watched: a lock
+// taken while holding another after the reverse order was seen (on any thread), a lock taken while holding
+// one its declared rule does not allow, a release by a thread that does not hold it (not passed on), a
+// lock deleted while held, and a lock still held at deviceCheckLocksReleased are failures. Each distinct
+// failure is kept once, names both locks and the threads, and stays until deviceResetLockChecks; threads are
+// "the UI thread" (the one that loaded the device), "thread N" (the Nth started through CreateThread since
+// the last deviceReset) or "thread id N".
+// Names a lock; mayBeHeld lists the locks that may be held while it is taken (mayBeHeldCount < 0: no rule).
+void deviceDeclareLock(const CRITICAL_SECTION* lock, const WCHAR* name, const CRITICAL_SECTION* const* mayBeHeld,
+                       int mayBeHeldCount);
+// Reports each lock still held, "when MOMENT"; returns how many are.
+int deviceCheckLocksReleased(const WCHAR* moment);
+int deviceLockFailures();
+BOOL deviceLockFailure(int index, WCHAR* text, int length);  // FALSE past the last failure
+// Forgets the failures, the declarations and the orders learned.
+void deviceResetLockChecks();
 }

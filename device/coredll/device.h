@@ -40,9 +40,16 @@ extern Device device;
 void lockDevice();
 void unlockDevice();
 
-// True when the named call is to fail now; a one-time failure is used up by asking.
-bool callFails(const wchar_t* call, const wchar_t* card = nullptr);
+// True when the named call is to fail now; a one-time failure is used up by asking. Counts the use.
+bool callFails(const wchar_t* call, const wchar_t* target = nullptr);
 void resetFaults();
+void resetCallCounts();
 void resetClock();
+void resetDrawing();
 
 void trackHandle(HANDLE handle);
+// Names threads for the lock checker's reports.
+void noteUiThread();
+void noteStartedThread(DWORD id);
+// Started threads are numbered from 1 again.
+void resetLockThreads();

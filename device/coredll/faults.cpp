@@ -1,4 +1,5 @@
-// Failure switches: any call in the table can be made to fail once, always, or not at all.
+// Failure switches: any call in the table can be made to fail once, always, on its Nth use or after it, or
+// not at all; each call is counted, so that a test can fail every use of a sequence in turn.
 #include "device.h"
 
 namespace {
@@ -11,11 +12,14 @@ const wchar_t* const faultableCalls[] = {
 
 struct Fault {
     std::wstring call;
-    std::wstring card;  // empty: every card
+    std::wstring target;  // a card or a registry value name; empty: every use
     int mode;
+    DWORD count;          // faultNth, faultAfter: the use counted from the switch
+    DWORD seen;           // uses of the call that matched since the switch
 };
 
 std::vector<Fault> faults;
+std::map<std::wstring, int> callsMade;
 
 std::wstring heldCall;
 HANDLE heldReached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -67,20 +71,24 @@ void deviceReleaseHeldCall()
     SetEvent(heldReleased);
 }
 
-BOOL deviceSetFault(const WCHAR* call, const WCHAR* card, int mode)
+BOOL deviceSetFault(const WCHAR* call, const WCHAR* target, int mode)
 {
-    if (!isFaultable(call) || mode < faultOff || mode > faultAlways)
+    return mode != faultNth && mode != faultAfter && deviceSetFaultAt(call, target, mode, 0);
+}
+
+BOOL deviceSetFaultAt(const WCHAR* call, const WCHAR* target, int mode, DWORD count)
+{
+    if (!isFaultable(call) || mode < faultOff || mode > faultAfter || (mode == faultNth && count == 0))
         return FALSE;
-    std::wstring cardName = card ? card : L"";
+    std::wstring targetName = target ? target : L"";
+    bool counted = mode == faultNth || mode == faultAfter;
     lockDevice();
-    for (auto it = faults.begin(); it != faults.end(); ++it) {
-        if (it->call == call && it->card == cardName) {
-            faults.erase(it);
-            break;
-        }
-    }
+    if (!counted)
+        faults.erase(std::remove_if(faults.begin(), faults.end(),
+                                    [&](const Fault& fault) { return fault.call == call && fault.target == targetName; }),
+                     faults.end());
     if (mode != faultOff)
-        faults.push_back({call, cardName, mode});
+        faults.push_back({call, targetName, mode, count, 0});
     unlockDevice();
     return TRUE;
 }
@@ -91,18 +99,40 @@ const WCHAR* deviceFaultableCall(int index)
     return index >= 0 && index < count ? faultableCalls[index] : nullptr;
 }
 
-bool callFails(const wchar_t* call, const wchar_t* card)
+int deviceCalls(const WCHAR* call)
+{
+    lockDevice();
+    auto found = callsMade.find(call);
+    int calls = found == callsMade.end() ? 0 : found->second;
+    unlockDevice();
+    return calls;
+}
+
+void resetCallCounts()
+{
+    lockDevice();
+    callsMade.clear();
+    unlockDevice();
+}
+
+// Every switch that matches counts the use, so that an Nth use means the same whatever else is switched.
+bool callFails(const wchar_t* call, const wchar_t* target)
 {
     waitIfHeld(call);
     lockDevice();
+    ++callsMade[call];
     bool fails = false;
-    for (auto it = faults.begin(); it != faults.end(); ++it) {
-        if (it->call != call || !(it->card.empty() || (card && it->card == card)))
+    for (auto it = faults.begin(); it != faults.end();) {
+        if (it->call != call || !(it->target.empty() || (target && it->target == target))) {
+            ++it;
             continue;
-        fails = true;
-        if (it->mode == faultOnce)
-            faults.erase(it);
-        break;
+        }
+        ++it->seen;
+        bool now = it->mode == faultOnce || it->mode == faultAlways ||
+                   (it->mode == faultNth && it->seen == it->count) || (it->mode == faultAfter && it->seen > it->count);
+        fails = fails || now;
+        bool usedUp = now && (it->mode == faultOnce || it->mode == faultNth);
+        it = usedUp ? faults.erase(it) : it + 1;
     }
     unlockDevice();
     return fails;

@@ -55,6 +55,8 @@ void deviceReset()
 {
     resetClock();
     resetFaults();
+    resetDrawing();
+    resetLockThreads();
     lockDevice();
     device.power = {0, 100, 1, 100, 1, 4000};
     device.memory = {8192, 4096, 4096, 4 << 20, 4 << 20};
@@ -97,6 +99,7 @@ void deviceResetCounts()
     device.counts.gdiCreated = 0;
     device.counts.threadExits.clear();
     unlockDevice();
+    resetCallCounts();
 }
 
 int deviceRegistryWrites(const WCHAR* valueName)
@@ -172,12 +175,24 @@ LONG WINAPI ceRegOpenKeyExW(HKEY key, const WCHAR* subKey, DWORD options, REGSAM
 {
     if (callFails(L"RegOpenKeyExW"))
         return ERROR_FILE_NOT_FOUND;
-    return RegOpenKeyExW(key, subKey, options, access | KEY_QUERY_VALUE | KEY_SET_VALUE, result);
+    LONG status = RegOpenKeyExW(key, subKey, options, access | KEY_QUERY_VALUE | KEY_SET_VALUE, result);
+    if (status == ERROR_SUCCESS)
+        trackHandle(*result);
+    return status;
+}
+
+// An open key counts among the handles alive until it is closed.
+LONG WINAPI ceRegCloseKey(HKEY key)
+{
+    lockDevice();
+    removeOne(device.counts.handlesAlive, HANDLE(key));
+    unlockDevice();
+    return RegCloseKey(key);
 }
 
 LONG WINAPI ceRegQueryValueExW(HKEY key, const WCHAR* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size)
 {
-    if (callFails(L"RegQueryValueExW"))
+    if (callFails(L"RegQueryValueExW", name ? name : L""))
         return ERROR_FILE_NOT_FOUND;
     return RegQueryValueExW(key, name, reserved, type, data, size);
 }
@@ -187,7 +202,7 @@ LONG WINAPI ceRegSetValueExW(HKEY key, const WCHAR* name, DWORD reserved, DWORD 
     lockDevice();
     ++device.counts.registryWrites[name ? name : L""];
     unlockDevice();
-    if (callFails(L"RegSetValueExW"))
+    if (callFails(L"RegSetValueExW", name ? name : L""))
         return ERROR_ACCESS_DENIED;
     return RegSetValueExW(key, name, reserved, type, data, size);
 }
@@ -271,8 +286,10 @@ HWND WINAPI ceGetForegroundWindow()
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*)
 {
-    if (reason == DLL_PROCESS_ATTACH)
+    if (reason == DLL_PROCESS_ATTACH) {
+        noteUiThread();
         deviceReset();
+    }
     return TRUE;
 }
 

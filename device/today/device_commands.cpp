@@ -81,22 +81,36 @@ std::wstring card(const Arguments& words)
     return L"";
 }
 
+// Read from the end, so that a card or value name may be any word.
 std::wstring fail(const Arguments& words)
 {
-    bool perCard = words.size() == 3;
-    if (words.size() != 2 && !perCard)
+    size_t modeAt = words.size() >= 3 && (words[words.size() - 2] == L"nth" || words[words.size() - 2] == L"after")
+                        ? words.size() - 2
+                        : words.size() - 1;
+    if (words.size() < 2 || modeAt < 1 || modeAt > 2)
         return badUse();
-    const std::wstring& mode = words.back();
-    int code = mode == L"once" ? faultOnce : mode == L"always" ? faultAlways : mode == L"off" ? faultOff : -1;
+    const std::wstring& mode = words[modeAt];
+    int code = mode == L"once"     ? faultOnce
+               : mode == L"always" ? faultAlways
+               : mode == L"off"    ? faultOff
+               : mode == L"nth"    ? faultNth
+               : mode == L"after"  ? faultAfter
+                                   : -1;
     if (code < 0)
-        return L"bad failure mode \"" + mode + L"\": once, always or off";
-    if (perCard && words[0] != L"GetDiskFreeSpaceExW")
-        return L"only GetDiskFreeSpaceExW fails per card";
-    if (!deviceSetFault(words[0].c_str(), perCard ? words[1].c_str() : nullptr, code)) {
+        return L"bad failure mode \"" + mode + L"\": once, always, off, nth N or after N";
+    unsigned long long count = 0;
+    bool counted = code == faultNth || code == faultAfter;
+    if (counted && (!parseNumber(words.back(), 0xFFFFFFFFull, count) || (code == faultNth && count == 0)))
+        return L"bad use count \"" + words.back() + L"\": nth takes 1 to 4294967295, after 0 to 4294967295";
+    bool targeted = modeAt == 2;
+    const std::wstring& call = words[0];
+    if (targeted && call != L"GetDiskFreeSpaceExW" && call != L"RegQueryValueExW" && call != L"RegSetValueExW")
+        return L"only GetDiskFreeSpaceExW fails per card, RegQueryValueExW and RegSetValueExW per value name";
+    if (!deviceSetFaultAt(call.c_str(), targeted ? words[1].c_str() : nullptr, code, DWORD(count))) {
         std::wstring known;
         for (int i = 0; deviceFaultableCall(i); ++i)
             known += std::wstring(L" ") + deviceFaultableCall(i);
-        return L"cannot make \"" + words[0] + L"\" fail; the calls that can fail are" + known;
+        return L"cannot make \"" + call + L"\" fail; the calls that can fail are" + known;
     }
     return L"";
 }
@@ -138,7 +152,7 @@ const Command deviceCommands[] = {
     {L"device power", power, L"[main=0-100|255] [backup=0-100|255] [flag=F] [backupflag=F] [ac=0|1|2|255] [mv=MILLIVOLTS]"},
     {L"device memory", memory, L"[pages=N storagepages=S pagesize=B storageused=BYTES programused=BYTES]"},
     {L"device card", card, L"add \"NAME\" total=BYTES free=BYTES | remove \"NAME\""},
-    {L"device fail", fail, L"CALL [\"CARD\"] once|always|off"},
+    {L"device fail", fail, L"CALL [\"CARD\"|\"VALUE\"] once|always|off|nth N|after N"},
     {L"device time", time, L"YYYY-MM-DD HH:MM:SS"},
     {L"device ticks", ticks, L"N"},
     {nullptr, nullptr, nullptr},

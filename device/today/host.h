@@ -45,5 +45,7 @@ bool loadItem();
 void unloadItem();
 // One refresh query; prints the height when the item wrote one, then waits for what it caused.
 void queryItem();
+// Prints each failure of the device's lock checks not printed yet, as an event.
+void printLockFailures();
 // Waits until the item's threads rest and its repaints are done; a bound that passes fails the run.
 void settle();

@@ -1,5 +1,6 @@
 // Script commands that act as the Today screen and the user do: queries, time passing, taps, resets, repaints,
-// shots.
+// shots, and what the item drew.
+#include <cwchar>
 #include "boxes.h"
 #include "control.h"
 #include "host.h"
@@ -143,6 +144,23 @@ std::wstring shot(const Arguments& words)
     return saveWindowPng(host.todayWindow, words[0]);
 }
 
+// Each text of the last whole paint: the text, its box, its colour as RRGGBB and the format flags.
+std::wstring drawn(const Arguments& words)
+{
+    if (!words.empty())
+        return badUse();
+    UpdateWindow(host.todayWindow);
+    settle();
+    DeviceDrawnText text;
+    for (int index = 0; deviceDrawnText(index, &text); ++index) {
+        WCHAR figures[80];
+        swprintf(figures, 80, L" %ld %ld %ld %ld %02X%02X%02X 0x%04X", text.box.left, text.box.top, text.box.right,
+                 text.box.bottom, GetRValue(text.color), GetGValue(text.color), GetBValue(text.color), text.format);
+        printEvent(L"drawn " + quoted(text.text) + figures);
+    }
+    return L"";
+}
+
 }  // namespace
 
 const Command itemCommands[] = {
@@ -158,5 +176,6 @@ const Command itemCommands[] = {
     {L"reload", reload, L""},
     {L"repaint", repaint, L""},
     {L"shot", shot, L"FILE.png"},
+    {L"drawn", drawn, L""},
     {nullptr, nullptr, nullptr},
 };

@@ -120,5 +120,6 @@ int wmain(int argc, wchar_t** argv)
     }
     int status = runScript(script, trace);
     unloadItem();
+    printLockFailures();
     return status;
 }

@@ -24,6 +24,7 @@ DWORD WINAPI watchdog(void*)
         Sleep(250);
         ULONGLONG start = commandStart;
         if (start && GetTickCount64() - start > commandBound) {
+            printLockFailures();
             printEvent(L"line " + std::to_wstring(currentLine) + L": the command did not complete within " +
                        std::to_wstring(commandBound / 1000) + L" s");
             ExitProcess(3);
@@ -245,6 +246,7 @@ int runScript(const std::wstring& text, bool trace)
             reloadItems();
         }
         commandStart = 0;
+        printLockFailures();
         if (!error.empty()) {
             printEvent(L"line " + std::to_wstring(line) + L": " + error);
             return 2;

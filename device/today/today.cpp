@@ -1,6 +1,7 @@
 // The Today screen: its window, the watermark and text colour it gives the item, and the item's life cycle.
 #include "host.h"
 #include "control.h"
+#include "item_locks.h"
 #include "registration.h"
 #include "settle.h"
 
@@ -81,6 +82,7 @@ bool loadItem()
     host.plugin = LoadLibraryW((path.empty() ? host.pluginPath : path).c_str());
     if (!host.plugin)
         return false;
+    declareItemLocks(host.plugin);
     host.itemWindow = nullptr;
     if (host.settingsOnly)
         return true;
@@ -104,12 +106,21 @@ void unloadItem()
         SendMessageW(host.itemWindow, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
         DestroyWindow(host.itemWindow);
         host.itemWindow = nullptr;
+        deviceCheckLocksReleased(L"the item window is destroyed");
     }
     if (host.plugin) {
         FreeLibrary(host.plugin);
         host.plugin = nullptr;
     }
     settle();
+}
+
+void printLockFailures()
+{
+    static int printed;
+    WCHAR failure[1024];
+    for (; deviceLockFailure(printed, failure, 1024); ++printed)
+        printEvent(failure);
 }
 
 void queryItem()

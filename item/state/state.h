@@ -25,6 +25,20 @@ extern CRITICAL_SECTION snapshotLock;
 extern CRITICAL_SECTION registryLock;
 extern CRITICAL_SECTION paintLock;
 
+// What each lock guards and which locks may be held while it is taken. One order holds for all:
+// collectLock, paintLock, registryLock, snapshotLock, each taken only while holding locks before it in
+// that order; registryLock and snapshotLock are never held together, and nothing is taken while
+// snapshotLock is held. Exported by name, so that a checker can hold the item to it.
+struct LockRule {
+    CRITICAL_SECTION* lock;
+    const WCHAR* name;
+    const WCHAR* guards;
+    int mayBeHeldCount;
+    CRITICAL_SECTION* mayBeHeld[2];
+};
+const int lockRuleCount = 4;
+extern "C" const LockRule lockRules[lockRuleCount];
+
 extern StatusSnapshot* liveSnapshot;
 extern StatusSnapshot* paintCopy;
 extern StatusSnapshot* tapCopy;

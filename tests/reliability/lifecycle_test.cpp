@@ -127,8 +127,12 @@ TEST_F(Lifecycle, AThousandLivesLeaveNothingBehind)
     SIZE_T lastHeap = heapBytesInUse();
     std::printf("heap bytes in use: %lu at cycle %d, %lu at cycle %d\n", static_cast<unsigned long>(warmHeap),
                 warmCycle, static_cast<unsigned long>(lastHeap), cycles);
-    EXPECT_LE(lastHeap, warmHeap + heapSlack) << "heap bytes in use at cycle " << warmCycle << ": " << warmHeap
-                                              << ", at cycle " << cycles << ": " << lastHeap;
+    // The checking heap holds freed blocks back, so the bytes say nothing about leaks there.
+    if (!heapChecked()) {
+        EXPECT_LE(lastHeap, warmHeap + heapSlack)
+            << "heap bytes in use at cycle " << warmCycle << ": " << warmHeap << ", at cycle " << cycles << ": "
+            << lastHeap;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "real_item.h"
 #include <gtest/gtest.h>
 #include "control.h"
+#include "item_locks.h"
 #include "settle.h"
 
 namespace {
@@ -43,6 +44,7 @@ HWND startRealItem(HMODULE module, HWND parent, TODAYLISTITEM& record)
     record.hinstDLL = module;
     auto initialize = reinterpret_cast<InitializeCustomItemFn>(
         reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(240))));
+    EXPECT_TRUE(declareItemLocks(module)) << "the plug-in exports its lock table";
     return initialize ? initialize(&record, parent) : nullptr;
 }
 
@@ -71,8 +73,16 @@ void unloadRealItem(RealItem& item)
 void freeRealItem(RealItem& item)
 {
     DestroyWindow(item.window);
+    deviceCheckLocksReleased(L"the item window is destroyed");
     destroyTodayWindow(item.parent);
     FreeLibrary(item.module);
+}
+
+bool heapChecked()
+{
+    WCHAR value[8];
+    DWORD length = GetEnvironmentVariableW(L"HEAP_CHECK", value, 8);
+    return length > 0 && length < 8 && value[0] != L'0';
 }
 
 // Bytes in use in every heap of the process: the process heap, the C runtime's and any other.

@@ -27,6 +27,9 @@ void freeRealItem(RealItem& item);
 
 // Bytes in use in every heap of the process: the process heap, the C runtime's and any other.
 SIZE_T heapBytesInUse();
+// Whether Wine checks the heaps (HEAP_CHECK=1): its checking heap holds freed blocks back for a while, so the
+// bytes in use then say nothing about leaks.
+bool heapChecked();
 
 // Lets the device's held call go on after the given real time, from a thread of its own; joinRelease waits
 // for that and closes the handles.

@@ -1,5 +1,6 @@
 // The simulated device as the plug-in sees it: its clock, timed waits, memory, cards and failure switches.
 #include <gtest/gtest.h>
+#include <vector>
 #include "control.h"
 #include "../../../item/platform/device.h"
 
@@ -192,3 +193,208 @@ TEST_F(Device, CountsWhatIsCreatedAndWhatIsLeft)
 }
 
 }  // namespace
+
+// Paints one window: a measurement, then the given texts in black on white, each with its own flags.
+struct PaintedText {
+    const WCHAR* text;
+    RECT box;
+    COLORREF color;
+    UINT format;
+};
+
+void paintTexts(HWND window, const std::vector<PaintedText>& texts)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT measured = {0, 0, 0, 10};
+    DrawTextW(dc, L"measured", -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+    for (const PaintedText& text : texts) {
+        SetTextColor(dc, text.color);
+        RECT box = text.box;
+        DrawTextW(dc, text.text, lstrlenW(text.text), &box, text.format);
+    }
+    EndPaint(window, &paint);
+}
+
+TEST_F(Device, KeepsTheTextsOfTheLastWholePaint)
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 240, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(window);
+    paintTexts(window, {{L"first", {0, 0, 50, 10}, RGB(0, 0, 0), DT_SINGLELINE}});
+    paintTexts(window, {{L"12.0", {41, 14, 60, 25}, RGB(0x12, 0x34, 0x56), DT_SINGLELINE | DT_VCENTER | DT_RIGHT},
+                        {L"Free", {2, 16, 28, 26}, RGB(0, 0, 0), DT_SINGLELINE | DT_VCENTER | DT_CENTER}});
+    HDC screen = GetDC(window);
+    RECT outside = {0, 0, 50, 10};
+    DrawTextW(screen, L"outside a paint", -1, &outside, DT_SINGLELINE);
+    ReleaseDC(window, screen);
+
+    ASSERT_EQ(deviceDrawnTexts(), 2) << "the earlier paint, the measurement and the text outside a paint are gone";
+    DeviceDrawnText drawn;
+    ASSERT_TRUE(deviceDrawnText(0, &drawn));
+    EXPECT_STREQ(drawn.text, L"12.0");
+    EXPECT_EQ(drawn.box.left, 41);
+    EXPECT_EQ(drawn.box.top, 14);
+    EXPECT_EQ(drawn.box.right, 60);
+    EXPECT_EQ(drawn.box.bottom, 25);
+    EXPECT_EQ(drawn.color, RGB(0x12, 0x34, 0x56));
+    EXPECT_EQ(drawn.format, UINT(DT_SINGLELINE | DT_VCENTER | DT_RIGHT));
+    ASSERT_TRUE(deviceDrawnText(1, &drawn));
+    EXPECT_STREQ(drawn.text, L"Free");
+    EXPECT_FALSE(deviceDrawnText(2, &drawn));
+    DestroyWindow(window);
+
+    deviceReset();
+    EXPECT_EQ(deviceDrawnTexts(), 0);
+}
+
+TEST_F(Device, FailsTheNthUseOrEveryUseAfterIt)
+{
+    STORE_INFORMATION store;
+    auto uses = [&store](int count) {
+        std::vector<bool> results;
+        for (int use = 0; use < count; ++use)
+            results.push_back(GetStoreInformation(&store) != FALSE);
+        return results;
+    };
+    GetStoreInformation(&store);
+    ASSERT_TRUE(deviceSetFaultAt(L"GetStoreInformation", nullptr, faultNth, 3));
+    EXPECT_EQ(uses(5), (std::vector<bool>{true, true, false, true, true})) << "counted from the switch";
+    ASSERT_TRUE(deviceSetFaultAt(L"GetStoreInformation", nullptr, faultAfter, 2));
+    EXPECT_EQ(uses(4), (std::vector<bool>{true, true, false, false}));
+    ASSERT_TRUE(deviceSetFaultAt(L"GetStoreInformation", nullptr, faultAfter, 0));
+    EXPECT_EQ(uses(2), (std::vector<bool>{false, false})) << "after 0 is always";
+    ASSERT_TRUE(deviceSetFault(L"GetStoreInformation", nullptr, faultOff));
+    EXPECT_EQ(uses(1), (std::vector<bool>{true}));
+    EXPECT_EQ(deviceCalls(L"GetStoreInformation"), 13) << "every use counts, failed or not";
+    EXPECT_FALSE(deviceSetFaultAt(L"GetStoreInformation", nullptr, faultNth, 0)) << "there is no 0th use";
+    EXPECT_FALSE(deviceSetFault(L"GetStoreInformation", nullptr, faultNth)) << "a count needs deviceSetFaultAt";
+    deviceResetCounts();
+    EXPECT_EQ(deviceCalls(L"GetStoreInformation"), 0);
+}
+
+TEST_F(Device, NarrowsRegistryFailuresToOneValueName)
+{
+    const WCHAR key[] = L"Software\\KelvandrixDeviceTest";
+    HKEY opened;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened, nullptr), 0);
+    DWORD value = 7;
+    auto write = [&](const WCHAR* name) {
+        return RegSetValueExW(opened, name, 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), sizeof value);
+    };
+    auto read = [&](const WCHAR* name) {
+        DWORD size = sizeof value;
+        return RegQueryValueExW(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    };
+    ASSERT_TRUE(deviceSetFault(L"RegSetValueExW", L"Bat Red Level", faultOnce));
+    EXPECT_EQ(write(L"Bat Yellow Level"), 0);
+    EXPECT_NE(write(L"Bat Red Level"), 0);
+    EXPECT_EQ(write(L"Bat Red Level"), 0) << "used up";
+    ASSERT_TRUE(deviceSetFaultAt(L"RegQueryValueExW", L"Bat Red Level", faultNth, 2));
+    EXPECT_EQ(read(L"Bat Red Level"), 0);
+    EXPECT_EQ(read(L"Bat Yellow Level"), 0) << "another name is not counted";
+    EXPECT_NE(read(L"Bat Red Level"), 0);
+    EXPECT_EQ(deviceCalls(L"RegQueryValueExW"), 3);
+    RegCloseKey(opened);
+    RegDeleteKeyW(HKEY_CURRENT_USER, key);
+}
+
+struct LockPair {
+    CRITICAL_SECTION* outer;
+    CRITICAL_SECTION* inner;
+};
+
+DWORD WINAPI takeNested(void* pair)
+{
+    auto* locks = static_cast<LockPair*>(pair);
+    EnterCriticalSection(locks->outer);
+    EnterCriticalSection(locks->inner);
+    LeaveCriticalSection(locks->inner);
+    LeaveCriticalSection(locks->outer);
+    return 0;
+}
+
+DWORD WINAPI releaseOnly(void* lock)
+{
+    LeaveCriticalSection(static_cast<CRITICAL_SECTION*>(lock));
+    return 0;
+}
+
+void runThread(LPTHREAD_START_ROUTINE routine, void* parameter)
+{
+    HANDLE thread = CreateThread(nullptr, 0, routine, parameter, 0, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
+std::vector<std::wstring> lockFailures()
+{
+    std::vector<std::wstring> failures;
+    WCHAR failure[1024];
+    for (int index = 0; deviceLockFailure(index, failure, 1024); ++index)
+        failures.push_back(failure);
+    return failures;
+}
+
+TEST_F(Device, LockChecksReportAnInversionWithBothLocksAndBothThreads)
+{
+    deviceResetLockChecks();
+    CRITICAL_SECTION first, second;
+    InitializeCriticalSection(&first);
+    InitializeCriticalSection(&second);
+    deviceDeclareLock(&first, L"firstLock", nullptr, -1);
+    deviceDeclareLock(&second, L"secondLock", nullptr, -1);
+    LockPair inOrder = {&first, &second};
+    LockPair inverted = {&second, &first};
+    runThread(takeNested, &inOrder);
+    runThread(takeNested, &inOrder);
+    EXPECT_TRUE(lockFailures().empty()) << "one order, however often, is no failure";
+
+    runThread(takeNested, &inverted);
+    runThread(takeNested, &inverted);
+    EXPECT_EQ(lockFailures(), std::vector<std::wstring>{
+                                  L"lock order: \"firstLock\" taken while holding \"secondLock\" on thread 3, but "
+                                  L"\"secondLock\" was taken while holding \"firstLock\" on thread 1"})
+        << "reported once, naming both locks and both threads";
+
+    EnterCriticalSection(&first);
+    EnterCriticalSection(&first);
+    LeaveCriticalSection(&first);
+    runThread(releaseOnly, &first);
+    EXPECT_EQ(deviceCheckLocksReleased(L"the item window is destroyed"), 1);
+    LeaveCriticalSection(&first);
+    EXPECT_EQ(deviceCheckLocksReleased(L"the item window is destroyed"), 0) << "the holder's own release counts";
+    EnterCriticalSection(&second);
+    DeleteCriticalSection(&second);
+    DeleteCriticalSection(&first);
+    std::vector<std::wstring> failures = lockFailures();
+    ASSERT_EQ(failures.size(), 4u);
+    EXPECT_EQ(failures[1], L"lock release: \"firstLock\" released on thread 5, which does not hold it");
+    EXPECT_EQ(failures[2], L"lock held: \"firstLock\" still held on the UI thread when the item window is destroyed");
+    EXPECT_EQ(failures[3], L"lock delete: \"secondLock\" deleted while held on the UI thread");
+    deviceResetLockChecks();
+    EXPECT_EQ(deviceLockFailures(), 0);
+}
+
+TEST_F(Device, LockChecksHoldEachLockToItsDeclaredRule)
+{
+    deviceResetLockChecks();
+    CRITICAL_SECTION outer, inner, undeclared;
+    for (CRITICAL_SECTION* lock : {&outer, &inner, &undeclared})
+        InitializeCriticalSection(lock);
+    const CRITICAL_SECTION* underInner[] = {&outer};
+    deviceDeclareLock(&outer, L"outerLock", nullptr, 0);
+    deviceDeclareLock(&inner, L"innerLock", underInner, 1);
+    LockPair allowed = {&outer, &inner};
+    LockPair underUndeclared = {&undeclared, &inner};
+    runThread(takeNested, &allowed);
+    EXPECT_TRUE(lockFailures().empty());
+    runThread(takeNested, &underUndeclared);
+    std::vector<std::wstring> failures = lockFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind(L"lock rule: \"innerLock\" taken while holding lock at ", 0), 0u) << failures[0].c_str();
+    EXPECT_NE(failures[0].find(L" on thread 2"), std::wstring::npos);
+    for (CRITICAL_SECTION* lock : {&outer, &inner, &undeclared})
+        DeleteCriticalSection(lock);
+    deviceResetLockChecks();
+}

@@ -171,7 +171,7 @@ protected:
     // A first pass, the answer, and passes while time goes on: figures a user could read.
     void runItem(const std::string& what)
     {
-        delete liveSnapshot;
+        freeSnapshot(liveSnapshot);
         liveSnapshot = nullptr;
         snapshotCreated = 0;
         firstQueryPending = 1;

@@ -118,7 +118,7 @@ protected:
         ASSERT_TRUE(emptyItemKey());
         deviceAddCard(cardName, cardTotal, cardFreeBefore);
         deviceAddCard(secondCard, 32 << 20, 16 << 20);
-        delete liveSnapshot;
+        freeSnapshot(liveSnapshot);
         liveSnapshot = nullptr;
         snapshotCreated = 0;
         firstQueryPending = 1;

@@ -126,7 +126,7 @@ void PassTest::SetUp()
     setDeviceClock(now);
     window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 80, nullptr, nullptr, nullptr, nullptr);
     stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    collectorCopy = new StatusSnapshot();
+    collectorCopy = newSnapshot();
     liveSnapshot = nullptr;
     snapshotCreated = 0;
     firstQueryPending = 1;
@@ -135,9 +135,9 @@ void PassTest::SetUp()
 
 void PassTest::TearDown()
 {
-    delete liveSnapshot;
+    freeSnapshot(liveSnapshot);
     liveSnapshot = nullptr;
-    delete collectorCopy;
+    freeSnapshot(collectorCopy);
     collectorCopy = nullptr;
     CloseHandle(stopEvent);
     stopEvent = nullptr;

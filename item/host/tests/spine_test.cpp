@@ -93,6 +93,8 @@ TEST_F(Spine, TeardownBeforeTheFirstAnswerDoesNothing)
 
 TEST_F(Spine, LoadsTornDownBeforeTheirFirstAnswerLeaveNothingBehind)
 {
+    if (heapChecked())
+        GTEST_SKIP() << "the checking heap holds freed blocks back";
     auto cycle = [this] {
         Item item = load();
         SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);

@@ -22,7 +22,7 @@ protected:
         emptyItemKey();
         for (CRITICAL_SECTION* lock : itemLocks)
             InitializeCriticalSection(lock);
-        liveSnapshot = new StatusSnapshot();
+        liveSnapshot = newSnapshot();
         itemAlive = 1;
         settingsChanged = 0;
     }
@@ -31,7 +31,7 @@ protected:
     {
         itemAlive = 0;
         settingsChanged = 0;
-        delete liveSnapshot;
+        freeSnapshot(liveSnapshot);
         liveSnapshot = nullptr;
         for (CRITICAL_SECTION* lock : itemLocks)
             DeleteCriticalSection(lock);
@@ -132,7 +132,7 @@ TEST_F(HandOver, OkCopiesEverySettingIntoTheLiveSnapshot)
 
 TEST_F(HandOver, BeforeTheFirstPassOkStoresTheRegistryAndLeavesSettingsChangedClear)
 {
-    delete liveSnapshot;
+    freeSnapshot(liveSnapshot);
     liveSnapshot = nullptr;
     show([](HWND dialog) { click(dialog, IDC_SHOW_UP_TIME_INFO); });
     EXPECT_EQ(storedValue(L"Show Up Time Info").dword(), 0u);
@@ -210,7 +210,7 @@ struct Pass {
 DWORD WINAPI passInFlight(void* parameter)
 {
     Pass* pass = static_cast<Pass*>(parameter);
-    StatusSnapshot* copy = new StatusSnapshot();
+    StatusSnapshot* copy = newSnapshot();
     EnterCriticalSection(&collectLock);
     takeSnapshot(copy);
     SetEvent(pass->copied);
@@ -220,7 +220,7 @@ DWORD WINAPI passInFlight(void* parameter)
         ;
     publishSnapshot(copy);
     LeaveCriticalSection(&collectLock);
-    delete copy;
+    freeSnapshot(copy);
     return 0;
 }
 

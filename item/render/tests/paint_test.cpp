@@ -143,7 +143,8 @@ Item openItem(const StatusSnapshot& snapshot)
     item.record.fEnabled = TRUE;
     item.record.hinstDLL = instance;
     item.window = InitializeCustomItem(&item.record, item.parent);
-    liveSnapshot = new StatusSnapshot(snapshot);
+    liveSnapshot = newSnapshot();
+    *liveSnapshot = snapshot;
     liveSnapshot->itemIcon = markerIcon(itemIconColor);
     liveSnapshot->batteryRowIcon = markerIcon(batteryIconColor);
     liveSnapshot->memoryRowIcon = markerIcon(memoryIconColor);

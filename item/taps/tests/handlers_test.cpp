@@ -107,9 +107,9 @@ protected:
         InitializeCriticalSection(&collectLock);
         InitializeCriticalSection(&snapshotLock);
         InitializeCriticalSection(&registryLock);
-        liveSnapshot = new StatusSnapshot();
-        tapCopy = new StatusSnapshot();
-        collectorCopy = new StatusSnapshot();
+        liveSnapshot = newSnapshot();
+        tapCopy = newSnapshot();
+        collectorCopy = newSnapshot();
         itemInstance = GetModuleHandleW(nullptr);
         firstQueryPending = settingsChanged = dragActive = dragMoved = 0;
         StatusSnapshot& s = *liveSnapshot;
@@ -160,9 +160,9 @@ protected:
     {
         UnhookWindowsHookEx(hook);
         DestroyWindow(window);
-        delete liveSnapshot;
-        delete tapCopy;
-        delete collectorCopy;
+        freeSnapshot(liveSnapshot);
+        freeSnapshot(tapCopy);
+        freeSnapshot(collectorCopy);
         liveSnapshot = tapCopy = collectorCopy = nullptr;
         DeleteCriticalSection(&collectLock);
         DeleteCriticalSection(&snapshotLock);

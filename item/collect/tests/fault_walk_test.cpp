@@ -1,0 +1,240 @@
+// Every use of a device call failed in turn: each write of the first run, each read of the load, each call
+// of a pass. The item goes on, loses only what that call feeds, and leaves no key, handle or drawing object
+// open.
+#include <cstring>
+#include <string>
+#include "fixture.h"
+#include "collect/pass.h"
+#include "state/state.h"
+
+namespace {
+
+const WCHAR cardName[] = L"Storage Card";
+const WCHAR secondCard[] = L"CF Card";
+
+std::string narrow(const WCHAR* text)
+{
+    return std::string(text, text + wcslen(text));
+}
+
+// What the device has open: handles (events, threads, registry keys) and drawing objects.
+struct OpenCounts {
+    int handles;
+    int gdi;
+    bool operator==(const OpenCounts& other) const { return handles == other.handles && gdi == other.gdi; }
+};
+
+OpenCounts openCounts()
+{
+    return {deviceHandlesAlive(), deviceGdiObjectsAlive()};
+}
+
+// The settings and statistics that a load fills; the figures measured later are not compared.
+bool sameStored(const StatusSnapshot& a, const StatusSnapshot& b)
+{
+    return a.lastTicks == b.lastTicks && a.rechargeStartTicks == b.rechargeStartTicks &&
+           a.rechargePriorSecs == b.rechargePriorSecs && a.totalPriorSecs == b.totalPriorSecs &&
+           a.memoryDisplayType == b.memoryDisplayType && a.showBackupBattery == b.showBackupBattery &&
+           a.showVoltage == b.showVoltage && a.showBatteryInfo == b.showBatteryInfo &&
+           a.showMemoryInfo == b.showMemoryInfo && a.showStorageInfo == b.showStorageInfo &&
+           a.showUpTimeInfo == b.showUpTimeInfo && a.showRechargeTime == b.showRechargeTime &&
+           a.showRemainingTime == b.showRemainingTime && a.timeCalcType == b.timeCalcType &&
+           a.measureStartTicks == b.measureStartTicks && a.measurePriorSecs == b.measurePriorSecs &&
+           a.tppTotalSum == b.tppTotalSum && a.tppTotalCount == b.tppTotalCount &&
+           a.tppChargeSum == b.tppChargeSum && a.tppChargeCount == b.tppChargeCount &&
+           a.tppLastMeasSecs == b.tppLastMeasSecs && a.measureValid == b.measureValid &&
+           a.batteryWarnLevel == b.batteryWarnLevel && a.batteryCriticalLevel == b.batteryCriticalLevel &&
+           a.storageWarnLevel == b.storageWarnLevel && a.storageCriticalLevel == b.storageCriticalLevel &&
+           a.programWarnLevel == b.programWarnLevel && a.programCriticalLevel == b.programCriticalLevel &&
+           a.resetOnFullCharge == b.resetOnFullCharge && a.ignoreUnrealDrain == b.ignoreUnrealDrain &&
+           a.normalColor == b.normalColor && a.warningColor == b.warningColor &&
+           a.criticalColor == b.criticalColor && a.minLevelStep == b.minLevelStep &&
+           a.upCounterPriorSecs == b.upCounterPriorSecs && a.upCounterStartTicks == b.upCounterStartTicks &&
+           sameTime(a.upCounterStartTime, b.upCounterStartTime) &&
+           memcmp(a.startDateText, b.startDateText, sizeof a.startDateText) == 0;
+}
+
+// The figures a pass measures, each as a number, those of the first cards cards included.
+std::vector<double> passFigures(const StatusSnapshot& s, int cards)
+{
+    std::vector<double> figures = {double(s.backupPercent), double(s.backupColor), double(s.mainPercent),
+                                   double(s.mainColor), s.batteryVolts, double(s.remainingHours),
+                                   double(s.remainingMinutes), s.programFreeMB, s.programUsedMB, s.programTotalMB,
+                                   s.storageFreeMB, s.storageUsedMB, s.storageTotalMB, double(s.programColor),
+                                   double(s.storageColor), s.storageSharePercent, s.programUsedPercent,
+                                   s.storageUsedPercent};
+    for (int card = 0; card < cards; ++card)
+        figures.insert(figures.end(), {s.cardTotalMB[card], s.cardUsedPercent[card], double(s.cardColor[card]),
+                                       s.cardFreeMB[card], s.cardUsedMB[card]});
+    return figures;
+}
+
+class FaultWalk : public PassTest {
+protected:
+    // A new life of the item: its first pass loads the key, as at every start.
+    void firstPass()
+    {
+        freeSnapshot(liveSnapshot);
+        liveSnapshot = nullptr;
+        snapshotCreated = 0;
+        firstQueryPending = 1;
+        collectionPass(window, true);
+        firstQueryPending = 0;
+    }
+
+    void TearDown() override
+    {
+        deviceReset();
+        PassTest::TearDown();
+    }
+};
+
+// The first run writes 39 values; with the Nth failing the rest are stored, only that value is missing
+// (unless the same pass wrote it again), and the next start loads the same settings as after a whole first
+// run.
+TEST_F(FaultWalk, EachFirstRunWriteFailedInTurn)
+{
+    firstPass();
+    ASSERT_NE(liveSnapshot, nullptr);
+    StatusSnapshot reference = *liveSnapshot;
+    firstPass();
+    ASSERT_TRUE(sameStored(*liveSnapshot, reference)) << "a whole first run loads as it was written";
+    std::vector<const WCHAR*> names = itemValueNames();
+    ASSERT_EQ(names.size(), 39u);
+
+    for (size_t nth = 1; nth <= names.size(); ++nth) {
+        std::string what = "write " + std::to_string(nth) + " (" + narrow(names[nth - 1]) + ") failing";
+        ASSERT_TRUE(emptyItemKey());
+        deviceResetCounts();
+        OpenCounts before = openCounts();
+        ASSERT_TRUE(deviceSetFaultAt(L"RegSetValueExW", nullptr, faultNth, DWORD(nth)));
+        firstPass();
+        ASSERT_NE(liveSnapshot, nullptr) << what;
+        EXPECT_TRUE(sameStored(*liveSnapshot, reference)) << what << ": the settings in memory are the first run's";
+        for (const WCHAR* name : names) {
+            bool failedOnlyWrite = name == names[nth - 1] && deviceRegistryWrites(name) == 1;
+            EXPECT_EQ(storedValue(name).present, !failedOnlyWrite) << what << ": " << narrow(name);
+        }
+        EXPECT_TRUE(openCounts() == before) << what << ": no key, handle or drawing object left open";
+
+        firstPass();
+        EXPECT_TRUE(sameStored(*liveSnapshot, reference)) << what << ": the next start finds the first run's settings";
+    }
+}
+
+// A read that fails is taken as a missing value: the load ends exactly as it does on a key without that
+// value (whose fallbacks the store's own tests check), for every value and for the type query of "Current
+// Ticks", which comes before its read. The read of "Current Ticks" itself failing leaves the tick count of the
+// load, which the pass then saves anyway.
+TEST_F(FaultWalk, EachLoadReadFailedInTurn)
+{
+    ASSERT_TRUE(emptyItemKey());
+    storeUsedSettings();
+    firstPass();
+    StatusSnapshot intact = *liveSnapshot;
+    ASSERT_EQ(deviceCalls(L"RegQueryValueExW"), 40) << "the type of \"Current Ticks\", then every value";
+
+    std::vector<std::pair<const WCHAR*, DWORD>> reads;
+    for (const WCHAR* name : itemValueNames())
+        reads.push_back({name, 1});
+    reads.push_back({L"Current Ticks", 2});
+    for (const auto& read : reads) {
+        std::string what = "read " + std::to_string(read.second) + " of " + narrow(read.first) + " failing";
+        StatusSnapshot expected = intact;
+        if (read.second == 1) {
+            ASSERT_TRUE(emptyItemKey());
+            storeUsedSettings();
+            removeValue(read.first);
+            firstPass();
+            expected = *liveSnapshot;
+        }
+        ASSERT_TRUE(emptyItemKey());
+        storeUsedSettings();
+        deviceResetCounts();
+        OpenCounts before = openCounts();
+        ASSERT_TRUE(deviceSetFaultAt(L"RegQueryValueExW", read.first, faultNth, read.second));
+        firstPass();
+        deviceSetFault(L"RegQueryValueExW", read.first, faultOff);
+        EXPECT_EQ(deviceCalls(L"RegQueryValueExW"), 40) << what << ": the load reads on after the failure";
+        EXPECT_TRUE(sameStored(*liveSnapshot, expected)) << what;
+        EXPECT_TRUE(openCounts() == before) << what << ": no key left open";
+    }
+}
+
+// Each use of each call a pass makes, failed in turn while the battery, memory and cards change: every
+// figure is the new one, the old one or zero (a failed card enumeration step ends the list), nothing is left
+// open, and the next pass (at the same tick count) shows the new figures.
+TEST_F(FaultWalk, EachCallOfAPassFailedInTurn)
+{
+    deviceAddCard(cardName, 64 << 20, 32 << 20);
+    deviceAddCard(secondCard, 32 << 20, 16 << 20);
+    storeUsedSettings();
+    storeDword(L"Show Memory Info", 1);
+    storeDword(L"Show Storage Info", 1);
+    storeDword(L"Show Battery Voltage", 1);
+    firstPass();
+    nextPass(window, true);
+
+    auto changeDevice = [] {
+        DevicePower power;
+        deviceGetPower(&power);
+        power.mainPercent = BYTE(power.mainPercent - 1);
+        power.millivolts -= 10;
+        deviceSetPower(&power);
+        DeviceMemory memory;
+        deviceGetMemory(&memory);
+        memory.storageUsed += 1 << 20;
+        memory.programUsed += 1 << 20;
+        deviceSetMemory(&memory);
+        deviceAddCard(cardName, 64 << 20, 30 << 20);
+        deviceAddCard(secondCard, 32 << 20, 12 << 20);
+    };
+    int walked = 0;
+    for (int index = 0; deviceFaultableCall(index); ++index) {
+        const WCHAR* call = deviceFaultableCall(index);
+        nextPass(window, true);
+        int uses = deviceCalls(call);
+        for (int nth = 1; nth <= uses; ++nth, ++walked) {
+            std::string what = narrow(call) + " use " + std::to_string(nth) + " of " + std::to_string(uses);
+            StatusSnapshot before = *liveSnapshot;
+            DevicePower power;
+            deviceGetPower(&power);
+            DeviceMemory memory;
+            deviceGetMemory(&memory);
+            changeDevice();
+            nextPass(window, true);
+            StatusSnapshot changed = *liveSnapshot;
+
+            // The same pass again from the same record, device and time, with the call failing.
+            *liveSnapshot = before;
+            now -= 1000;
+            OpenCounts open = openCounts();
+            ASSERT_TRUE(deviceSetFaultAt(call, nullptr, faultNth, DWORD(nth))) << what;
+            nextPass(window, true);
+            deviceSetFault(call, nullptr, faultOff);
+            EXPECT_TRUE(openCounts() == open) << what << ": nothing left open";
+            // A failed step of the card enumeration ends the list there.
+            int cards = liveSnapshot->cardCount;
+            EXPECT_LE(cards, changed.cardCount) << what;
+            std::vector<double> failed = passFigures(*liveSnapshot, cards), updated = passFigures(changed, cards),
+                                old = passFigures(before, cards);
+            for (size_t i = 0; i < failed.size(); ++i)
+                EXPECT_TRUE(failed[i] == updated[i] || failed[i] == old[i] || failed[i] == 0.0)
+                    << what << ": figure " << i << " is " << failed[i] << ", neither " << updated[i] << " nor "
+                    << old[i];
+            now -= 1000;
+            nextPass(window, true);
+            EXPECT_EQ(liveSnapshot->cardCount, changed.cardCount) << what;
+            EXPECT_EQ(passFigures(*liveSnapshot, changed.cardCount), passFigures(changed, changed.cardCount))
+                << what << ": the next pass shows the new figures";
+            deviceSetPower(&power);
+            deviceSetMemory(&memory);
+            deviceAddCard(cardName, 64 << 20, 32 << 20);
+            deviceAddCard(secondCard, 32 << 20, 16 << 20);
+            nextPass(window, true);
+        }
+    }
+    EXPECT_GE(walked, 10) << "the pass's calls: power, memory, store, cards, their space, the registry";
+}
+
+}  // namespace
