@@ -2,7 +2,7 @@
 import math
 import subprocess
 
-README_PLOT = "heavy-burst-late"  # the history whose plot the README shows
+README_PLOT = "aged-battery"  # the history whose plot the README shows
 
 COLUMNS = [
     ("Mean error (min)", "meanError", "{:.0f}"),
