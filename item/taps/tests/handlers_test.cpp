@@ -6,6 +6,7 @@
 #include <vector>
 #include "control.h"
 #include "item_key.h"
+#include "lock_rules.h"
 #include "collect/pass.h"
 #include "collect/store.h"
 #include "state/state.h"
@@ -107,6 +108,7 @@ protected:
         InitializeCriticalSection(&collectLock);
         InitializeCriticalSection(&snapshotLock);
         InitializeCriticalSection(&registryLock);
+        declareItemLockRules();
         liveSnapshot = newSnapshot();
         tapCopy = newSnapshot();
         collectorCopy = newSnapshot();
