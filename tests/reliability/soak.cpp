@@ -381,8 +381,9 @@ private:
 
     // While the item is open (answered, no new settings waiting) a query answers from the latest pass and
     // requests the next one, which could finish before the answer or after it. Holding that pass at its
-    // first registry call until the answer is in makes the answer the same whatever the threads' timing.
-    // Otherwise the query itself waits for its pass.
+    // first registry call until the answer is in makes the answer the same whatever the threads' timing; the
+    // paints already due run while it is held too, for a paint lays its layout out into the published record
+    // and the pass publishes its own copy whole. Otherwise the query itself waits for its pass.
     LRESULT query(bool open = true)
     {
         if (open)
@@ -390,6 +391,7 @@ private:
         LRESULT answer = SendMessageW(window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&record), 0);
         if (open) {
             EXPECT_TRUE(deviceWaitForHeldCall(stepBoundMilliseconds)) << "the query requested a pass";
+            pumpMessages();
             deviceReleaseHeldCall();
         }
         EXPECT_TRUE(settleDevice());
