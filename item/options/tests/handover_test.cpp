@@ -8,7 +8,6 @@
 #include "control.h"
 #include "driver.h"
 #include "item_key.h"
-#include "lock_rules.h"
 #include "state/state.h"
 #include "options/options.h"
 #include "resources/options_ids.h"
@@ -25,7 +24,6 @@ protected:
         emptyItemKey();
         for (CRITICAL_SECTION* lock : itemLocks)
             InitializeCriticalSection(lock);
-        declareItemLockRules();
         liveSnapshot = newSnapshot();
         itemAlive = 1;
         settingsChanged = 0;
