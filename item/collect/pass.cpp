@@ -69,20 +69,39 @@ void createLiveSnapshot(uint32_t now)
     liveSnapshot = snapshot;
 }
 
-void invalidateChanged(HWND window, StatusSnapshot* snapshot, bool clearFlags)
+const int areaCount = sizeof areas / sizeof areas[0];
+
+// What a pass repaints: the whole window, or the rectangles of the shown areas whose figures changed.
+struct Repaint {
+    bool whole;
+    int count;
+    RECT rects[areaCount];
+};
+
+Repaint changedAreas(StatusSnapshot* snapshot, bool clearFlags)
 {
+    Repaint repaint = {};
     if (firstQueryPending || settingsChanged) {
-        InvalidateRect(window, nullptr, TRUE);
-        return;
+        repaint.whole = true;
+        return repaint;
     }
     for (const Area& area : areas) {
         bool shown = snapshot->*area.gate && (!area.subGate || snapshot->*area.subGate);
         if (!shown || !(snapshot->*area.flag))
             continue;
-        InvalidateRect(window, &(snapshot->*area.rect), TRUE);
+        repaint.rects[repaint.count++] = snapshot->*area.rect;
         if (clearFlags)
             snapshot->*area.flag = 0;
     }
+    return repaint;
+}
+
+void invalidate(HWND window, const Repaint& repaint)
+{
+    if (repaint.whole)
+        InvalidateRect(window, nullptr, TRUE);
+    for (int index = 0; index < repaint.count; ++index)
+        InvalidateRect(window, &repaint.rects[index], TRUE);
 }
 
 void runPass(HWND window, bool clearFlags)
@@ -98,10 +117,15 @@ void runPass(HWND window, bool clearFlags)
         sampleMemory(snapshot);
     if (snapshot->showStorageInfo)
         sampleCards(snapshot);
-    // A pass without the window repaints nothing: its flags wait for the next pass that has it.
+    // A pass without the window repaints nothing: its flags wait for the next pass that has it. The paint
+    // that an invalidation lets in may run at once on the host's thread, so it comes after the publish:
+    // invalidated before, an area could be painted from the previous figures and then not again.
+    Repaint repaint = {};
     if (window)
-        invalidateChanged(window, snapshot, clearFlags);
+        repaint = changedAreas(snapshot, clearFlags);
     publishSnapshot(snapshot);
+    if (window)
+        invalidate(window, repaint);
 }
 
 }  // namespace
