@@ -1,4 +1,4 @@
-// The collection pass: one routine that samples everything, repaints what changed and publishes.
+// The collection pass: one routine that samples everything, publishes, and repaints what changed.
 #include "pass.h"
 #include "battery.h"
 #include "memory.h"
@@ -69,20 +69,50 @@ void createLiveSnapshot(uint32_t now)
     liveSnapshot = snapshot;
 }
 
-void invalidateChanged(HWND window, StatusSnapshot* snapshot, bool clearFlags)
+const int areaCount = int(sizeof areas / sizeof areas[0]);
+
+// What a pass repaints: the whole window, or the rectangles of the changed areas that are shown.
+struct Repaint {
+    bool whole;
+    int count;
+    RECT rects[areaCount];
+};
+
+Repaint changedAreas(StatusSnapshot* snapshot, bool clearFlags)
 {
+    Repaint repaint = {};
     if (firstQueryPending || settingsChanged) {
-        InvalidateRect(window, nullptr, TRUE);
-        return;
+        repaint.whole = true;
+        return repaint;
     }
     for (const Area& area : areas) {
         bool shown = snapshot->*area.gate && (!area.subGate || snapshot->*area.subGate);
         if (!shown || !(snapshot->*area.flag))
             continue;
-        InvalidateRect(window, &(snapshot->*area.rect), TRUE);
+        repaint.rects[repaint.count++] = snapshot->*area.rect;
         if (clearFlags)
             snapshot->*area.flag = 0;
     }
+    return repaint;
+}
+
+// A paint that ran since the pass took its copy laid the rows out into liveSnapshot: the pass keeps that
+// layout rather than putting back the one it copied (empty before the first paint), and repaints with it.
+// The areas are invalidated only after the publish, so that the paint they cause draws the new figures.
+void publishAndRepaint(HWND window, StatusSnapshot* snapshot, bool clearFlags)
+{
+    EnterCriticalSection(&snapshotLock);
+    copyLayout(*liveSnapshot, *snapshot);
+    Repaint repaint = {};
+    // A pass without the window repaints nothing: its flags wait for the next pass that has it.
+    if (window)
+        repaint = changedAreas(snapshot, clearFlags);
+    *liveSnapshot = *snapshot;
+    LeaveCriticalSection(&snapshotLock);
+    if (repaint.whole)
+        InvalidateRect(window, nullptr, TRUE);
+    for (int i = 0; i < repaint.count; ++i)
+        InvalidateRect(window, &repaint.rects[i], TRUE);
 }
 
 void runPass(HWND window, bool clearFlags)
@@ -98,10 +128,7 @@ void runPass(HWND window, bool clearFlags)
         sampleMemory(snapshot);
     if (snapshot->showStorageInfo)
         sampleCards(snapshot);
-    // A pass without the window repaints nothing: its flags wait for the next pass that has it.
-    if (window)
-        invalidateChanged(window, snapshot, clearFlags);
-    publishSnapshot(snapshot);
+    publishAndRepaint(window, snapshot, clearFlags);
 }
 
 }  // namespace
