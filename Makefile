@@ -7,13 +7,17 @@
 # are written anew as its references (look at them first), and the README's screenshots in docs/ are made
 # from them; make readme: the README's annotated picture and tap map; make timings: how long each command
 # takes, into the README.
+# make release: the product alone in $(BUILD)/release (the two DLLs, small, and Kelvandrix.cab); it prints their
+# sizes and what fills them, and rewrites the README's release block. make test builds it too.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
 UBSAN_BUILD = $(BUILD)-ubsan
-CONFIGURE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+RELEASE_BUILD = $(BUILD)/release
+TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+CONFIGURE = cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan test heapcheck demo soak bench readme timings pictures clean
+.PHONY: all deps build prefix ubsan release-build release test heapcheck demo soak bench readme timings pictures clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 SOAK_JOBS ?= 3
@@ -42,7 +46,15 @@ ubsan: deps $(UBSAN_BUILD)/CMakeCache.txt
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 
-test: build prefix ubsan
+release-build: deps
+	cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DKELVANDRIX_PRODUCT_ONLY=ON -B $(RELEASE_BUILD)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+release: release-build
+	scripts/release-report $(RELEASE_BUILD) > $(RELEASE_BUILD)/sizes.md; status=$$?; \
+	cat $(RELEASE_BUILD)/sizes.md; scripts/readme-block release $(RELEASE_BUILD)/sizes.md; exit $$status
+
+test: build release-build prefix ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '$(LONG_TESTS)'
 	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture)_'
@@ -53,7 +65,7 @@ heapcheck: build prefix
 soak: build prefix
 	SOAK_JOBS=$(SOAK_JOBS) scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)
 
-demo: build prefix
+demo: build release-build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
 
 # The build's output goes to a log, shown only when the build fails; the README's bench block is rewritten.

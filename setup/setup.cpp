@@ -24,6 +24,12 @@ void reloadToday()
 // tries again, and the installer is never asked to cancel.
 extern "C" {
 
+// The DLL's entry point: the hooks need nothing set up when it is loaded.
+BOOL WINAPI DllMain(HINSTANCE, DWORD, void*)
+{
+    return TRUE;
+}
+
 // A loaded earlier version cannot be overwritten, but it can be renamed: free its path for the new file.
 InstallInitCode WINAPI Install_Init(HWND installer, BOOL /* first call */, BOOL earlierVersion,
                                     const WCHAR* /* folder */)

@@ -12,7 +12,8 @@ struct Host {
     HWND itemWindow;
     TODAYLISTITEM record;
     std::wstring pluginPath;   // the built plug-in, loaded unless the registration names another
-    std::wstring hostFolder;   // where today.exe and the built DLLs live
+    std::wstring hostFolder;   // where today.exe and the simulated device's DLLs live
+    std::wstring pluginFolder; // where the plug-in and setup.dll come from: the host's folder or a release
     std::wstring callerFolder; // where the script was started, for relative file names
     bool settingsOnly;         // load the plug-in for its settings only, without calling ordinal 240
     bool reloadRequested;      // the installer's reload signal reached the Today screen

@@ -1,6 +1,7 @@
-// Script commands that play the device's CAB installer: the plug-in's package installed and removed through the
-// hooks of setup.dll, and the plug-in's files in the prefix's \Windows.
+// Script commands that play the device's CAB installer: the plug-in's package, built in or read from a CAB,
+// installed and removed through the hooks of setup.dll, and the plug-in's files in the prefix's \Windows.
 #include "../../setup/setup.h"
+#include "cabinet.h"
 #include "host.h"
 #include "registration.h"
 #include "script.h"
@@ -19,9 +20,9 @@ struct SetupHooks {
 };
 
 // The installer loads the package's setup.dll for one run and frees it after.
-bool loadSetup(SetupHooks& hooks)
+bool loadSetup(const std::wstring& path, SetupHooks& hooks)
 {
-    hooks.module = LoadLibraryW((host.hostFolder + L"\\setup.dll").c_str());
+    hooks.module = LoadLibraryW(path.c_str());
     if (!hooks.module)
         return false;
     hooks.installInit = findHook<InstallInitFn>(hooks.module, "Install_Init");
@@ -32,6 +33,11 @@ bool loadSetup(SetupHooks& hooks)
         return true;
     FreeLibrary(hooks.module);
     return false;
+}
+
+std::wstring builtSetupPath()
+{
+    return host.pluginFolder + L"\\setup.dll";
 }
 
 bool fileExists(const WCHAR* path)
@@ -50,15 +56,36 @@ std::wstring flag(const wchar_t* name, BOOL value)
     return std::wstring(L" ") + name + L"=" + (value ? L"1" : L"0");
 }
 
-// Install_Init, the copy and the registration values, Install_Exit; the Today window owns the installer's boxes.
-std::wstring install(const Arguments& words)
+// What one installation puts on the device: files copied from source to target, and registry values (the
+// manifest's, or the registration values when it comes without a manifest).
+struct Package {
+    std::wstring setupPath;
+    std::vector<std::pair<std::wstring, std::wstring>> files;
+    const std::vector<ManifestValue>* values;
+};
+
+// Writes the manifest's values; returns the number of keys that could not be opened or created.
+WORD writeValues(const std::vector<ManifestValue>& values)
 {
-    std::vector<long long> flags;
-    std::wstring error;
-    if (!parseSettings(words, 0, {L"first", L"upgrade"}, flags, error) || flags[0] > 1 || flags[1] > 1)
-        return badUse();
+    WORD failedKeys = 0;
+    for (const ManifestValue& value : values) {
+        HKEY key;
+        if (RegCreateKeyExW(value.root, value.key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)) {
+            ++failedKeys;
+            continue;
+        }
+        if (!value.keepExisting || RegQueryValueExW(key, value.name.c_str(), nullptr, nullptr, nullptr, nullptr))
+            RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(), DWORD(value.data.size()));
+        RegCloseKey(key);
+    }
+    return failedKeys;
+}
+
+// Install_Init, the copies and the registry values, Install_Exit; the Today window owns the installer's boxes.
+std::wstring installPackage(const Package& package, const std::vector<long long>& flags)
+{
     SetupHooks hooks;
-    if (!loadSetup(hooks))
+    if (!loadSetup(package.setupPath, hooks))
         return L"cannot load setup.dll";
     BOOL firstCall = flags[0] != 0;
     BOOL earlierVersion = flags[1] == -1 ? fileExists(installedPath) : flags[1] == 1;
@@ -66,11 +93,16 @@ std::wstring install(const Arguments& words)
     printHook(L"Install_Init" + flag(L"first", firstCall) + flag(L"upgrade", earlierVersion), init);
     if (init == codeINSTALL_INIT_CONTINUE) {
         WORD failedFiles = 0;
-        if (!CopyFileW(host.pluginPath.c_str(), installedPath, FALSE)) {
-            printEvent(L"copy failed " + quoted(installedPath));
-            failedFiles = 1;
-        }
-        WORD failedKeys = writeRegistrationValues(installedPath) ? 0 : 1;
+        for (const auto& file : package.files)
+            if (!CopyFileW(file.first.c_str(), file.second.c_str(), FALSE)) {
+                printEvent(L"copy failed " + quoted(file.second));
+                ++failedFiles;
+            }
+        WORD failedKeys = 0;
+        if (package.values)
+            failedKeys = writeValues(*package.values);
+        else if (!writeRegistrationValues(installedPath))
+            failedKeys = 1;
         InstallExitCode exit = hooks.installExit(host.todayWindow, installFolder, 0, failedFiles, failedKeys, 0, 0);
         printHook(L"Install_Exit failedfiles=" + std::to_wstring(failedFiles) + L" failedkeys=" +
                       std::to_wstring(failedKeys),
@@ -80,13 +112,40 @@ std::wstring install(const Arguments& words)
     return L"";
 }
 
+// The built plug-in and setup.dll, or the package of a CAB: its manifest's files and values, its own hook.
+// A cabinet that cannot be read whole or whose manifest is bad gives one event and changes nothing.
+std::wstring install(const Arguments& words)
+{
+    bool fromCabinet = !words.empty() && words[0].find(L'=') == std::wstring::npos;
+    std::vector<long long> flags;
+    std::wstring error;
+    if (!parseSettings(words, fromCabinet ? 1 : 0, {L"first", L"upgrade"}, flags, error) || flags[0] > 1 ||
+        flags[1] > 1)
+        return badUse();
+    if (!fromCabinet)
+        return installPackage({builtSetupPath(), {{host.pluginPath, installedPath}}, nullptr}, flags);
+    Cabinet cabinet;
+    std::wstring fault;
+    if (!openCabinet(hostPath(words[0]), cabinet, fault)) {
+        printEvent(L"bad cabinet " + quoted(words[0]) + L": " + fault);
+        return L"";
+    }
+    Package package{cabinet.files.count(setupHookNumber) ? cabinet.files[setupHookNumber] : L"", {},
+                    &cabinet.manifest.values};
+    for (const ManifestFile& file : cabinet.manifest.files)
+        package.files.push_back({cabinet.files[file.number], file.folder + L"\\" + file.name});
+    error = installPackage(package, flags);
+    closeCabinet(cabinet);
+    return error;
+}
+
 // Uninstall_Init, the removal of the package's file, Uninstall_Exit.
 std::wstring uninstall(const Arguments& words)
 {
     if (!words.empty())
         return badUse();
     SetupHooks hooks;
-    if (!loadSetup(hooks))
+    if (!loadSetup(builtSetupPath(), hooks))
         return L"cannot load setup.dll";
     UninstallInitCode init = hooks.uninstallInit(host.todayWindow, installFolder);
     printHook(L"Uninstall_Init", init);
@@ -118,7 +177,7 @@ std::wstring files(const Arguments& words)
 }  // namespace
 
 const Command installCommands[] = {
-    {L"install", install, L"[first=0|1] [upgrade=0|1]"},
+    {L"install", install, L"[FILE.cab] [first=0|1] [upgrade=0|1]"},
     {L"uninstall", uninstall, L""},
     {L"files", files, L""},
     {nullptr, nullptr, nullptr},

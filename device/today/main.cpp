@@ -1,5 +1,6 @@
-// today.exe [--keep] [--settings-only] [--trace] [--cwd FOLDER] SCRIPT|-: the Today screen running one scenario
-// script. tools/today passes --cwd itself: the folder it was started in, for the script's relative file names.
+// today.exe [--keep] [--settings-only] [--trace] [--plugins FOLDER] [--cwd FOLDER] SCRIPT|-: the Today screen
+// running one scenario script. tools/today passes --cwd itself: the folder it was started in, for the script's
+// relative file names.
 #include <objbase.h>
 #include "boxes.h"
 #include "dialogs.h"
@@ -40,7 +41,7 @@ std::wstring folderOf(const std::wstring& path)
     return path.substr(0, path.find_last_of(L"\\/"));
 }
 
-const wchar_t usage[] = L"use: tools/today [--keep] [--settings-only] [--trace] SCRIPT|-";
+const wchar_t usage[] = L"use: tools/today [--keep] [--settings-only] [--trace] [--plugins FOLDER] SCRIPT|-";
 
 void printHelp()
 {
@@ -50,6 +51,7 @@ void printHelp()
                L"  --keep           keep the item's key and the plug-in files in \\Windows from the last run\n"
                L"  --settings-only  load the plug-in without asking it for its window\n"
                L"  --trace          print each script line, as [line N] ..., before the events it causes\n"
+               L"  --plugins FOLDER take the plug-in and setup.dll from FOLDER (such as build/release)\n"
                L"Commands, one a line (# starts a comment; \"...\" quotes a word):");
     printCommands();
     printEvent(L"Exit status: 0 done; 2 a mistake in the script or a command that failed, named by its line;\n"
@@ -76,6 +78,8 @@ int wmain(int argc, wchar_t** argv)
             trace = true;
         } else if (word == L"--cwd" && i + 1 < argc) {
             host.callerFolder = argv[++i];
+        } else if (word == L"--plugins" && i + 1 < argc) {
+            host.pluginFolder = argv[++i];
         } else if (word.size() > 1 && word[0] == L'-') {
             printEvent(L"unknown option " + word + L"\n" + usage);
             return 2;
@@ -99,7 +103,8 @@ int wmain(int argc, wchar_t** argv)
     WCHAR module[MAX_PATH];
     GetModuleFileNameW(nullptr, module, MAX_PATH);
     host.hostFolder = folderOf(module);
-    host.pluginPath = host.hostFolder + L"\\Kelvandrix.dll";
+    host.pluginFolder = host.pluginFolder.empty() ? host.hostFolder : hostPath(host.pluginFolder);
+    host.pluginPath = host.pluginFolder + L"\\Kelvandrix.dll";
     // Paths that begin with "\" then resolve inside the prefix, never on the machine's own file system.
     WCHAR windows[MAX_PATH];
     GetWindowsDirectoryW(windows, MAX_PATH);

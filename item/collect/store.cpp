@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <cwchar>
 #include "../core/counters.h"
+#include "../platform/text.h"
 #include "../state/state.h"
 
 const WCHAR itemKeyPath[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
@@ -248,8 +248,8 @@ void setFirstRunValues(StatusSnapshot* snapshot, uint32_t now, const SYSTEMTIME&
             break;
         case Kind::text: {
             WCHAR today[startDateLength] = {};
-            swprintf(today, startDateLength, L"%ls %d, %d", monthName(localTime.wMonth), localTime.wDay,
-                     localTime.wYear);
+            formatText(today, startDateLength, L"%ls %d, %d", monthName(localTime.wMonth), localTime.wDay,
+                       localTime.wYear);
             keepStartDate(reinterpret_cast<WCHAR*>(field), reinterpret_cast<const uint8_t*>(today), startDateBytes);
             break;
         }

@@ -1,7 +1,7 @@
 // The texts of durations.
 #include "durations.h"
-#include <cwchar>
 #include "counters.h"
+#include "../platform/text.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ const int estimateTimeLength = 16;  // "-2147483648:59" at the most
 
 void formatHoursMinutes(WCHAR* text, int length, int32_t hours, int32_t minutes)
 {
-    swprintf(text, length, L"%d:%02d", int(hours), int(minutes));
+    formatText(text, length, L"%d:%02d", int(hours), int(minutes));
 }
 
 void formatDurationWords(WCHAR* text, int length, int32_t hours, int32_t minutes, DurationUnits units,
@@ -19,16 +19,16 @@ void formatDurationWords(WCHAR* text, int length, int32_t hours, int32_t minutes
 {
     bool capitals = units == capitalisedUnits;
     if (hours != 0 || keepZeroHours)
-        swprintf(text, length, capitals ? L"%d Hours and %d Minutes" : L"%d hours and %d minutes", int(hours),
-                 int(minutes));
+        formatText(text, length, capitals ? L"%d Hours and %d Minutes" : L"%d hours and %d minutes", int(hours),
+                   int(minutes));
     else
-        swprintf(text, length, capitals ? L"%d Minutes" : L"%d minutes", int(minutes));
+        formatText(text, length, capitals ? L"%d Minutes" : L"%d minutes", int(minutes));
 }
 
 void formatEstimateTime(WCHAR* text, int length, int32_t hours, int32_t minutes)
 {
     if ((hours == 0 && minutes == 0) || hours > 99)
-        swprintf(text, length, L"--:--");
+        formatText(text, length, L"--:--");
     else
         formatHoursMinutes(text, length, hours, minutes);
 }
@@ -37,7 +37,7 @@ void formatRemainingTime(WCHAR* text, int length, int32_t hours, int32_t minutes
 {
     WCHAR time[estimateTimeLength];
     formatEstimateTime(time, estimateTimeLength, hours, minutes);
-    swprintf(text, length, L"(%ls)", time);
+    formatText(text, length, L"(%ls)", time);
 }
 
 void formatEstimate(WCHAR* text, int length, int32_t seconds)

@@ -2,8 +2,8 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
-#include <cwchar>
 #include "pages.h"
+#include "../platform/text.h"
 
 static_assert(sizeof(CHOOSECOLORW) == 36, "the platform's colour picker record");
 
@@ -40,7 +40,7 @@ void connectSpins(HWND dialog)
 void showThreshold(HWND dialog, int edit, uint32_t value)
 {
     WCHAR text[thresholdShowLength];
-    swprintf(text, thresholdShowLength, L"%d", int32_t(value));
+    formatText(text, thresholdShowLength, L"%d", int32_t(value));
     SetDlgItemTextW(dialog, edit, text);
 }
 

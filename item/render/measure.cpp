@@ -1,6 +1,7 @@
 // Text widths in the item's font: fixed texts, and figures by their shape rather than their digits.
 #include "measure.h"
 #include "texts.h"
+#include "../platform/text.h"
 #include "../state/state.h"
 
 HFONT createItemFont()
@@ -8,7 +9,7 @@ HFONT createItemFont()
     LOGFONTW font = {};
     font.lfHeight = -11;
     font.lfWeight = FW_NORMAL;
-    lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
+    copyText(font.lfFaceName, LF_FACESIZE, L"Tahoma");
     return CreateFontIndirectW(&font);
 }
 
@@ -16,7 +17,7 @@ HFONT createItemFont()
 int32_t measureTextWidth(HDC dc, const WCHAR* text)
 {
     RECT extent = {0, 0, 0, rowTextHeight};
-    DrawTextW(dc, text, lstrlenW(text), &extent, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextW(dc, text, int(wcslen(text)), &extent, DT_CALCRECT | DT_SINGLELINE);
     return extent.right - extent.left;
 }
 

@@ -1,7 +1,6 @@
 // Painting the item from its own copy of the live snapshot: icons, gauges and texts over the Today
 // screen's own background, in the Today screen's text colour.
 #include "paint.h"
-#include <cwchar>
 #include "measure.h"
 #include "steps.h"
 #include "texts.h"
@@ -10,6 +9,7 @@
 #include "../core/layout.h"
 #include "../core/rows.h"
 #include "../core/tracking.h"
+#include "../platform/text.h"
 #include "../platform/today.h"
 #include "../state/state.h"
 
@@ -96,12 +96,12 @@ void drawText(const Canvas& on, const RECT& box, UINT alignment)
     TEXTMETRICW font;
     GetTextMetricsW(on.dc, &font);
     RECT cell = {box.left, box.bottom + 1 - font.tmHeight, box.right, box.bottom + 1};
-    DrawTextW(on.dc, on.text, lstrlenW(on.text), &cell, DT_SINGLELINE | DT_VCENTER | alignment);
+    DrawTextW(on.dc, on.text, int(wcslen(on.text)), &cell, DT_SINGLELINE | DT_VCENTER | alignment);
 }
 
 void drawLiteral(const Canvas& on, const WCHAR* text, const RECT& box, UINT alignment)
 {
-    lstrcpynW(on.text, text, on.textLength);
+    copyText(on.text, on.textLength, text);
     drawText(on, box, alignment);
 }
 
@@ -161,10 +161,10 @@ void drawBatteryRow(const Canvas& on, const StatusSnapshot& shown)
     if (shown.onExternalPower)
         drawLiteral(on, L"Charging", centredTextBox(shown.mainGaugeRect, measureTextWidth(on.dc, L"Charging")),
                     DT_CENTER);
-    swprintf(on.text, on.textLength, L"%ld%%", long(shown.mainPercent));
+    formatText(on.text, on.textLength, L"%ld%%", long(shown.mainPercent));
     drawText(on, shown.mainPercentTextRect, DT_RIGHT);
     if (shown.showVoltage) {
-        swprintf(on.text, on.textLength, L"%.2fV", shown.batteryVolts);
+        formatText(on.text, on.textLength, L"%.2fV", shown.batteryVolts);
         drawText(on, shown.voltageTextRect, DT_CENTER);
     }
     if (shown.showRechargeTime)

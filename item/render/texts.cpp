@@ -1,7 +1,7 @@
 // The texts the item shows: figures, the up counter and the memory label.
 #include "texts.h"
-#include <cwchar>
 #include "../core/durations.h"
+#include "../platform/text.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool sameDate(const SYSTEMTIME& one, const SYSTEMTIME& other)
 
 void formatFigure(WCHAR* text, int length, double figure)
 {
-    swprintf(text, length, L"%.1f", figure);
+    formatText(text, length, L"%.1f", figure);
 }
 
 void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, const SYSTEMTIME& now)
@@ -37,7 +37,7 @@ void formatUpCounter(WCHAR* text, int length, const StatusSnapshot& snapshot, co
                        timePartLength);
     WCHAR counter[timePartLength];
     formatHoursMinutes(counter, timePartLength, snapshot.upCounterHours, snapshot.upCounterMinutes);
-    swprintf(text, length, L"%ls - %ls %ls", counter, timePart, datePart);
+    formatText(text, length, L"%ls - %ls %ls", counter, timePart, datePart);
 }
 
 const MemoryFigures& memoryFigures(int32_t displayType)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Turns the text drawings of icons.txt into 16 x 16, 32-bit .ico files: make_icons.py icons.txt OUTDIR."""
+"""Turns the text drawings of icons.txt into 16 x 16 palette .ico files: make_icons.py icons.txt OUTDIR."""
 import struct
 import sys
 
@@ -30,22 +30,47 @@ def read_icons(path):
     return icons
 
 
+def palette_of(rows):
+    """The colours an icon draws, in a fixed order. A transparent pixel is black under its mask bit (the
+    screen ANDed with the mask, then XORed with black, stays as it was), so black then comes first."""
+    used = {char for row in rows for char in row}
+    black = (0, 0, 0)
+    colours = [PALETTE[char] for char in PALETTE if char in used]
+    if "." in used or not colours:
+        colours = [black] + [colour for colour in colours if colour != black]
+    return colours
+
+
+def depth_for(colours):
+    """The fewest bits a pixel that still index every colour: an icon's image is 1, 4 or 8 bits deep."""
+    return next(bits for bits in (1, 4, 8) if len(colours) <= 1 << bits)
+
+
 def ico(rows):
+    """A palette image as small as the icon's colours allow, with the AND mask for transparency."""
+    colours = palette_of(rows)
+    bits = depth_for(colours)
+    index = {colour: number for number, colour in enumerate(colours)}
     pixels = bytearray()
     mask = bytearray()
     for row in reversed(rows):  # bottom-up, as bitmaps are stored
-        bits = 0
+        value, transparent = 0, 0
         for x, char in enumerate(row):
             if char == ".":
-                pixels += bytes(4)
-                bits |= 0x8000 >> x
+                transparent |= 0x8000 >> x
+                number = 0
             else:
-                r, g, b = PALETTE[char]
-                pixels += bytes((b, g, r, 255))
-        mask += struct.pack(">H", bits) + bytes(2)  # rows padded to 32 bits
-    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
-    image = header + pixels + mask
-    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 22)
+                number = index[PALETTE[char]]
+            value = (value << bits) | number
+        line = value.to_bytes(SIZE * bits // 8, "big")
+        pixels += line + bytes(-len(line) % 4)  # rows padded to 32 bits
+        mask += struct.pack(">H", transparent) + bytes(2)
+    table = b"".join(bytes((b, g, r, 0)) for r, g, b in colours)
+    header = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE * 2, 1, bits, 0, len(pixels) + len(mask), 0, 0,
+                         len(colours), 0)
+    image = header + table + pixels + mask
+    directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", SIZE, SIZE, len(colours) % 256, 0, 1,
+                                                            bits, len(image), 22)
     return directory + image
 
 

@@ -37,7 +37,7 @@ check "no prefix" 2 \
     "tools/today: the build's Wine prefix $work/unmade/wineprefix is not made: run 'make prefix BUILD=$work/unmade' in $root" \
     env BUILD="$work/unmade" "$root/tools/today" script.today
 
-usage="use: tools/today [--keep] [--settings-only] [--trace] SCRIPT|-"
+usage="use: tools/today [--keep] [--settings-only] [--trace] [--plugins FOLDER] SCRIPT|-"
 check "no script" 2 "$usage
 (tools/today --help lists the commands)" env BUILD="$build" "$root/tools/today"
 check "an unknown option" 2 "unknown option --quiet

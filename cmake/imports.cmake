@@ -1,0 +1,31 @@
+# read_device_imports(FILE): the device's import list (platform/imports.txt) as three lists of one entry per
+# function, in the caller's scope: deviceImportLibraries (coredll, commctrl, ...), deviceImportSymbols (the
+# names the compiler calls: GetTickCount@0, _vsnwprintf) and deviceImportExports (the names the device
+# exports: GetProcAddressA where it differs from the function's).
+function(read_device_imports file)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(STRINGS ${file} lines REGEX "^[a-z_]+\\.dll ")
+    set(libraries)
+    set(symbols)
+    set(exports)
+    foreach(line IN LISTS lines)
+        if(NOT line MATCHES "^([a-z_]+)\\.dll +([A-Za-z0-9_]+) +([0-9]+|cdecl) *([A-Za-z0-9_]*)$")
+            message(FATAL_ERROR "${file}: cannot read \"${line}\"")
+        endif()
+        list(APPEND libraries ${CMAKE_MATCH_1})
+        set(export ${CMAKE_MATCH_2})
+        if(CMAKE_MATCH_4)
+            set(export ${CMAKE_MATCH_4})
+        endif()
+        list(APPEND exports ${export})
+        # WINAPI functions carry their argument bytes.
+        if(CMAKE_MATCH_3 STREQUAL "cdecl")
+            list(APPEND symbols ${CMAKE_MATCH_2})
+        else()
+            list(APPEND symbols "${CMAKE_MATCH_2}@${CMAKE_MATCH_3}")
+        endif()
+    endforeach()
+    set(deviceImportLibraries ${libraries} PARENT_SCOPE)
+    set(deviceImportSymbols ${symbols} PARENT_SCOPE)
+    set(deviceImportExports ${exports} PARENT_SCOPE)
+endfunction()
