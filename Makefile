@@ -1,12 +1,13 @@
-# make test: every test, then every test but the two long ones (the soak and the thousand lives) again under
-# Wine's heap validation, then the tests built with the trapping undefined-behaviour checks (in
-# $(BUILD)-ubsan); make heapcheck: the two long ones under heap validation; make demo: the bundled tour of
-# the item, screenshots included; make soak: the long soak of the item (100,000 steps on each of three seeds,
-# side by side, each in a copy of the prefix); make bench: the benchmark, in real time and so never part of
-# make test, its table also in $(BUILD)/bench/results.md; make pictures: the pictures that make test compares
-# are written anew as its references (look at them first), and the README's screenshots in docs/ are made
-# from them; make readme: the README's annotated picture and tap map; make timings: how long each command
-# takes, into the README.
+# make run: the item in a window on the display, with the device panel (SCRIPT=FILE runs a script first);
+# make test: every test, then every test but the two long ones (the soak and the thousand lives) and the
+# window's again under Wine's heap validation, then the tests built with the trapping undefined-behaviour
+# checks (in $(BUILD)-ubsan); make heapcheck: the two long ones under heap validation; make demo: the bundled
+# tour of the item, screenshots included; make soak: the long soak of the item (100,000 steps on each of three
+# seeds, side by side, each in a copy of the prefix); make bench: the benchmark, in real time and so never part
+# of make test, its table also in $(BUILD)/bench/results.md, then the window's idle load and tap latency under
+# a virtual display; make pictures: the pictures that make test compares are written anew as its references
+# (look at them first), and the README's screenshots in docs/ are made from them; make readme: the README's
+# annotated picture and tap map; make timings: how long each command takes, into the README.
 # make release: the product alone in $(BUILD)/release (the two DLLs, small, and Kelvandrix.cab); it prints their
 # sizes and what fills them, and rewrites the README's release block. make test builds it too.
 BUILD ?= build
@@ -17,7 +18,7 @@ RELEASE_BUILD = $(BUILD)/release
 TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 CONFIGURE = cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix ubsan release-build release test heapcheck demo soak bench readme timings pictures clean
+.PHONY: all deps build prefix prefix-window run ubsan release-build release test heapcheck demo soak bench readme timings pictures clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 SOAK_JOBS ?= 3
@@ -42,6 +43,12 @@ build: deps $(BUILD)/CMakeCache.txt
 prefix: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix
 
+prefix-window: deps
+	scripts/make-prefix.sh $(BUILD)/wineprefix-window x11
+
+run: build prefix-window
+	BUILD=$(BUILD) tools/today --window $(SCRIPT)
+
 ubsan: deps $(UBSAN_BUILD)/CMakeCache.txt
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
@@ -54,10 +61,10 @@ release: release-build
 	scripts/release-report $(RELEASE_BUILD) > $(RELEASE_BUILD)/sizes.md; status=$$?; \
 	cat $(RELEASE_BUILD)/sizes.md; scripts/readme-block release $(RELEASE_BUILD)/sizes.md; exit $$status
 
-test: build release-build prefix ubsan
+test: build release-build prefix prefix-window ubsan
 	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '$(LONG_TESTS)'
-	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture)_'
+	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '$(LONG_TESTS)|^window_'
+	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture|window)_'
 
 heapcheck: build prefix
 	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '$(LONG_TESTS)'
@@ -72,11 +79,14 @@ demo: build release-build prefix
 bench: deps
 	@mkdir -p $(BUILD)/bench
 	@echo "make bench: building into $(BUILD) (log: $(BUILD)/bench/build.log)"
-	@$(MAKE) --no-print-directory build prefix BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/bench/build.log 2>&1 || \
+	@$(MAKE) --no-print-directory build prefix prefix-window BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/bench/build.log 2>&1 || \
 		{ tail -n 40 $(BUILD)/bench/build.log; echo "make bench: the build failed; the whole log is $(BUILD)/bench/build.log"; exit 1; }
 	@echo "make bench: measuring in real time (about 15 s; keep other runs off this build's prefix)"
 	@scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
 	@scripts/readme-block bench $(BUILD)/bench/results.md
+	@echo "make bench: the window, under a virtual display (about 70 s)"
+	@python3 bench/window_bench.py $(BUILD) $(BUILD)/bench/window.md
+	@scripts/readme-block window-bench $(BUILD)/bench/window.md
 	@echo "make bench: the Markdown table is in $(BUILD)/bench/results.md and README.md's bench block"
 
 # The README's annotated picture (docs/item-annotated.png) and its tap map, from the build.

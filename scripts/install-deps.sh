@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what the build and the tests need on a Debian machine, when something is missing.
 set -eu
-packages="cmake make python3 g++-mingw-w64-i686-posix mingw-w64-tools wine wine32:i386 fonts-wine python3-fonttools googletest imagemagick gcab cabextract"
+packages="cmake make python3 g++-mingw-w64-i686-posix mingw-w64-tools wine wine32:i386 fonts-wine python3-fonttools googletest imagemagick gcab cabextract xvfb xdotool"
 missing=""
 for package in $packages; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"

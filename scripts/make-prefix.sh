@@ -1,11 +1,13 @@
 #!/bin/sh
-# Creates the project's own 32-bit Wine prefix (never the user's): null display driver, and the look of a
-# Pocket PC where the desktop's differs and the item's pixels depend on it: Tahoma as the only user-interface
-# font ("MS Sans Serif" drawn as Tahoma, as the device substitutes it), and the system colours of a settings
-# page (white faces, black text, plain grey shadows). A prefix made by an older form of this script is made
-# again.
+# make-prefix.sh PREFIX [DRIVER]: creates one of the project's own 32-bit Wine prefixes (never the user's): the
+# display driver DRIVER, null (headless, the default) or x11 (real windows on DISPLAY, for the window), and the
+# look of a Pocket PC where the desktop's differs and the item's pixels depend on it: Tahoma as the only
+# user-interface font ("MS Sans Serif" drawn as Tahoma, as the device substitutes it), and the system colours
+# of a settings page (white faces, black text, plain grey shadows). A prefix made by an older form of this
+# script is made again.
 set -eu
 prefix=$1
+driver=${2:-null}
 stamp=$(cat "$0" "$(dirname "$0")/font-alias.py" | cksum)
 [ -f "$prefix/.kelvandrix-ready" ] && [ "$(cat "$prefix/.kelvandrix-ready")" = "$stamp" ] && exit 0
 rm -rf "$prefix"
@@ -13,7 +15,7 @@ mkdir -p "$(dirname "$prefix")"
 export WINEPREFIX="$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 wineboot -i
-wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$driver" /f >/dev/null
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 dpkg -L fonts-wine | grep -E '/tahoma[^/]*\.ttf$' | while read -r font; do
     cp "$font" "$fonts/"

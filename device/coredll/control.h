@@ -60,6 +60,8 @@ void deviceSetMemory(const DeviceMemory* memory);
 // Storage cards in enumeration order; adding a name that exists updates its sizes.
 void deviceAddCard(const WCHAR* name, uint64_t totalBytes, uint64_t freeBytes);
 BOOL deviceRemoveCard(const WCHAR* name);
+// The card at index in enumeration order; FALSE past the last.
+BOOL deviceCardAt(int index, WCHAR* name, int length, uint64_t* totalBytes, uint64_t* freeBytes);
 
 enum DeviceFaultMode { faultOff, faultOnce, faultAlways, faultNth, faultAfter };
 // Makes a platform call fail once, always, or no longer. target narrows the switch to one card of

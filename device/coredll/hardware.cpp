@@ -81,6 +81,20 @@ BOOL deviceRemoveCard(const WCHAR* name)
     return found;
 }
 
+BOOL deviceCardAt(int index, WCHAR* name, int length, uint64_t* totalBytes, uint64_t* freeBytes)
+{
+    lockDevice();
+    bool found = index >= 0 && size_t(index) < device.cards.size();
+    if (found) {
+        const Card& card = device.cards[index];
+        lstrcpynW(name, card.name.c_str(), length);
+        *totalBytes = card.totalBytes;
+        *freeBytes = card.freeBytes;
+    }
+    unlockDevice();
+    return found;
+}
+
 DWORD WINAPI ceGetSystemPowerStatusEx2(SYSTEM_POWER_STATUS_EX2* status, DWORD length, BOOL)
 {
     if (callFails(L"GetSystemPowerStatusEx2") || length < sizeof *status)

@@ -1,13 +1,18 @@
-// Answering message boxes from a CBT hook as they activate, by pressing the button the script chose.
+// Message boxes, found from a CBT hook as they activate and ended by pressing the button the script chose.
 #include "boxes.h"
+#include <algorithm>
 #include <deque>
 #include <string>
+#include <vector>
 #include "host.h"
 #include "script.h"
 
 namespace {
 
 const int messageTextId = 0xFFFF;
+const WCHAR originalProcedureProperty[] = L"KelvandrixProcedure";
+const WCHAR pressedProperty[] = L"KelvandrixPressed";
+const WCHAR endedProperty[] = L"KelvandrixEnded";
 
 struct QueuedAnswer {
     Answer answer;
@@ -15,6 +20,8 @@ struct QueuedAnswer {
 };
 
 std::deque<QueuedAnswer> pendingAnswers;
+std::vector<HWND> openDialogs;
+HWND waitingBox;  // a box left to the person
 void (*otherDialogActivated)(HWND);
 
 int childCount(HWND window)
@@ -32,26 +39,68 @@ bool isMessageBox(HWND dialog)
            (GetDlgItem(dialog, IDOK) || GetDlgItem(dialog, IDYES));
 }
 
-void answerBox(HWND box)
+bool isQuestion(HWND box)
 {
-    // Activation can come more than once; a box is answered once.
-    if (GetPropW(box, L"KelvandrixAnswered"))
-        return;
-    SetPropW(box, L"KelvandrixAnswered", HANDLE(1));
-    bool question = GetDlgItem(box, IDYES) != nullptr;
-    int button = IDOK;
-    const wchar_t* said = L"ok";
-    if (question) {
-        bool yes = !pendingAnswers.empty() && pendingAnswers.front().answer == answerYes;
-        if (!pendingAnswers.empty())
-            pendingAnswers.pop_front();
-        button = yes ? IDYES : IDNO;
-        said = yes ? L"yes" : L"no";
-    }
+    return GetDlgItem(box, IDYES) != nullptr;
+}
+
+void printBox(HWND box, int button)
+{
+    const wchar_t* said = !isQuestion(box) ? L"ok" : button == IDYES ? L"yes" : L"no";
     WCHAR text[2048] = {};
     GetDlgItemTextW(box, messageTextId, text, 2048);
     printEvent(L"box " + quoted(windowText(box)) + L" " + quoted(text) + L" -> " + said);
+}
+
+void press(HWND box, int button)
+{
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(box, button)));
+}
+
+void answerBox(HWND box)
+{
+    if (!isQuestion(box)) {
+        press(box, IDOK);
+        return;
+    }
+    bool yes = !pendingAnswers.empty() && pendingAnswers.front().answer == answerYes;
+    if (!pendingAnswers.empty())
+        pendingAnswers.pop_front();
+    press(box, yes ? IDYES : IDNO);
+}
+
+void onBoxActivated(HWND box)
+{
+    // Activation can come more than once; a box is watched and answered once.
+    if (GetPropW(box, pressedProperty))
+        return;
+    watchEndingButton(box, printBox);
+    bool answered = !host.personDrives || (isQuestion(box) && !pendingAnswers.empty());
+    if (answered)
+        answerBox(box);
+    else
+        waitingBox = box;
+}
+
+LRESULT CALLBACK endingButtonProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto original = reinterpret_cast<WNDPROC>(GetPropW(dialog, originalProcedureProperty));
+    auto pressed = reinterpret_cast<void (*)(HWND, int)>(GetPropW(dialog, pressedProperty));
+    int button = message == WM_CLOSE ? IDCANCEL
+                 : message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED ? LOWORD(wParam)
+                                                                          : 0;
+    bool ends = button == IDOK || button == IDCANCEL || button == IDYES || button == IDNO;
+    if (ends && !GetPropW(dialog, endedProperty)) {
+        SetPropW(dialog, endedProperty, HANDLE(1));
+        pressed(dialog, button);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, LONG_PTR(original));
+        RemovePropW(dialog, originalProcedureProperty);
+        RemovePropW(dialog, pressedProperty);
+        RemovePropW(dialog, endedProperty);
+    }
+    return CallWindowProcW(original, dialog, message, wParam, lParam);
 }
 
 LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam)
@@ -61,8 +110,10 @@ LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam)
         WCHAR className[16] = {};
         GetClassNameW(window, className, 16);
         if (lstrcmpW(className, L"#32770") == 0) {
+            if (std::find(openDialogs.begin(), openDialogs.end(), window) == openDialogs.end())
+                openDialogs.push_back(window);
             if (isMessageBox(window))
-                answerBox(window);
+                onBoxActivated(window);
             else if (otherDialogActivated)
                 otherDialogActivated(window);
         }
@@ -74,6 +125,11 @@ LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam)
 
 void queueAnswer(Answer answer, int line)
 {
+    if (host.personDrives && IsWindow(waitingBox) && !GetPropW(waitingBox, endedProperty)) {
+        press(waitingBox, !isQuestion(waitingBox) ? IDOK : answer == answerYes ? IDYES : IDNO);
+        waitingBox = nullptr;
+        return;
+    }
     pendingAnswers.push_back({answer, line});
 }
 
@@ -95,4 +151,18 @@ void watchBoxes(void (*dialogActivated)(HWND))
 {
     otherDialogActivated = dialogActivated;
     SetWindowsHookExW(WH_CBT, onCbt, nullptr, GetCurrentThreadId());
+}
+
+void watchEndingButton(HWND dialog, void (*pressed)(HWND dialog, int button))
+{
+    SetPropW(dialog, pressedProperty, reinterpret_cast<HANDLE>(pressed));
+    SetPropW(dialog, originalProcedureProperty,
+             reinterpret_cast<HANDLE>(SetWindowLongPtrW(dialog, GWLP_WNDPROC, LONG_PTR(endingButtonProcedure))));
+}
+
+bool itemDialogOpen()
+{
+    openDialogs.erase(std::remove_if(openDialogs.begin(), openDialogs.end(), [](HWND d) { return !IsWindow(d); }),
+                      openDialogs.end());
+    return !openDialogs.empty();
 }

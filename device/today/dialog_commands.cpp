@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <colordlg.h>
 #include <deque>
+#include "boxes.h"
 #include "dialogs.h"
 #include "host.h"
 #include "script.h"
@@ -34,7 +35,11 @@ struct TemplateControl {
 std::deque<DialogAction> actions;
 std::deque<ColourAnswer> colourAnswers;  // for the next colour pickers
 HWND optionsDialog;
+HWND waitingPicker;  // a colour picker left to the person
+bool actionsScheduled;
 int openedOnLine;
+
+void scheduleActions();
 
 // A class or name field of a dialog template: 0xFFFF and an ordinal, or a text ending in 0.
 const WORD* skipField(const WORD* at)
@@ -149,9 +154,12 @@ std::wstring readControl(const Arguments& words, const std::vector<ControlKind>&
            L"; its " + kindsName + L" are" + accepted;
 }
 
+// An action queued while the person has the dialog is applied at once.
 void queue(const std::wstring& kind, int control, const std::wstring& text)
 {
     actions.push_back({kind, control, text, currentScriptLine()});
+    if (host.personDrives && IsWindow(optionsDialog) && !actionsScheduled)
+        scheduleActions();
 }
 
 void dump(HWND dialog)
@@ -207,19 +215,40 @@ void apply(HWND dialog, const DialogAction& action)
     }
 }
 
-// One action a tick, from the dialog's own message loop; a message box an action opens runs inside it.
+// One action a tick, from the dialog's own message loop; a message box an action opens runs inside it. When
+// the actions run out the person has the dialog, or, in a script, the run stops.
 void CALLBACK nextAction(HWND, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(nullptr, timer);
+    actionsScheduled = false;
     if (!IsWindow(optionsDialog))
         return;
-    if (actions.empty())
-        stopScript(openedOnLine, L"the options dialog is still open and no dialog action is left");
+    if (actions.empty()) {
+        if (!host.personDrives)
+            stopScript(openedOnLine, L"the options dialog is still open and no dialog action is left");
+        return;
+    }
     DialogAction action = actions.front();
     actions.pop_front();
     apply(optionsDialog, action);
     if (IsWindow(optionsDialog))
-        SetTimer(nullptr, 0, 0, nextAction);
+        scheduleActions();
+}
+
+void scheduleActions()
+{
+    actionsScheduled = true;
+    SetTimer(nullptr, 0, 0, nextAction);
+}
+
+void printPicker(HWND picker, int button)
+{
+    WCHAR rgb[8] = L"cancel";
+    if (button == IDOK)
+        swprintf(rgb, 8, L"%02X%02X%02X", GetDlgItemInt(picker, COLOR_RED, nullptr, FALSE) & 0xFF,
+                 GetDlgItemInt(picker, COLOR_GREEN, nullptr, FALSE) & 0xFF,
+                 GetDlgItemInt(picker, COLOR_BLUE, nullptr, FALSE) & 0xFF);
+    printEvent(std::wstring(L"color picker -> ") + rgb);
 }
 
 void answerPicker(HWND picker)
@@ -236,7 +265,6 @@ void answerPicker(HWND picker)
         SetDlgItemInt(picker, COLOR_GREEN, (rgb >> 8) & 0xFF, FALSE);
         SetDlgItemInt(picker, COLOR_BLUE, rgb & 0xFF, FALSE);
     }
-    printEvent(L"color picker -> " + answer.answer);
     int button = pick ? IDOK : IDCANCEL;
     PostMessageW(picker, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(picker, button)));
 }
@@ -334,6 +362,10 @@ std::wstring color(const Arguments& words)
                                                          swscanf(words[0].c_str(), L"%6x%lc", &rgb, &tail) != 1)))
         return badUse();
     colourAnswers.push_back({words[0], currentScriptLine()});
+    if (IsWindow(waitingPicker)) {
+        answerPicker(waitingPicker);
+        waitingPicker = nullptr;
+    }
     return L"";
 }
 
@@ -370,10 +402,19 @@ void onDialogActivated(HWND dialog)
             return;
         optionsDialog = dialog;
         openedOnLine = currentScriptLine();
-        SetTimer(nullptr, 0, 0, nextAction);
+        scheduleActions();
     } else if (GetDlgItem(dialog, COLOR_RED)) {
-        answerPicker(dialog);
+        watchEndingButton(dialog, printPicker);
+        if (!host.personDrives || !colourAnswers.empty())
+            answerPicker(dialog);
+        else
+            waitingPicker = dialog;
     }
+}
+
+HWND openOptionsDialog()
+{
+    return IsWindow(optionsDialog) ? optionsDialog : nullptr;
 }
 
 std::wstring unusedDialogActions()

@@ -5,3 +5,5 @@
 
 // Called as a dialog activates on the host's thread.
 void onDialogActivated(HWND dialog);
+// The options dialog while it is open, else null.
+HWND openOptionsDialog();

@@ -17,6 +17,9 @@ struct Host {
     std::wstring callerFolder; // where the script was started, for relative file names
     bool settingsOnly;         // load the plug-in for its settings only, without calling ordinal 240
     bool reloadRequested;      // the installer's reload signal reached the Today screen
+    bool windowMode;           // a framed Today screen on the display, with the device panel beside it
+    bool personDrives;         // boxes and dialogs without a queued answer wait for the person
+    bool quitRequested;        // `quit`, or the person closed the window
 };
 
 extern Host host;
@@ -25,6 +28,8 @@ extern Host host;
 void printEvent(const std::wstring& line);
 // Quotes a text as the event log writes it: "...", with \n, \" and \\ escaped.
 std::wstring quoted(const std::wstring& text);
+// UTF-8 bytes as wide text.
+std::wstring fromUtf8(const std::string& bytes);
 // A window's text, as GetWindowTextW gives it.
 std::wstring windowText(HWND window);
 // A file name from a script: Unix paths go through Wine's Z: drive, relative ones start at the caller's folder.

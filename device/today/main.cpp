@@ -1,6 +1,8 @@
 // today.exe [--keep] [--settings-only] [--trace] [--plugins FOLDER] [--cwd FOLDER] SCRIPT|-: the Today screen
 // running one scenario script. tools/today passes --cwd itself: the folder it was started in, for the script's
-// relative file names.
+// relative file names. today.exe --window [--keep] [--trace] [--plugins FOLDER] [--cwd FOLDER] [SCRIPT]: the
+// Today screen in a window on the display, with the device panel; SCRIPT runs first, then the person and
+// standard input drive it.
 #include <objbase.h>
 #include "boxes.h"
 #include "dialogs.h"
@@ -8,6 +10,7 @@
 #include "host.h"
 #include "registration.h"
 #include "script.h"
+#include "window.h"
 
 namespace {
 
@@ -30,9 +33,7 @@ bool readScript(const std::wstring& name, std::wstring& text)
         bytes.append(buffer, read);
     if (name != L"-")
         CloseHandle(file);
-    int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-    text.assign(length, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0], length);
+    text = fromUtf8(bytes);
     return true;
 }
 
@@ -41,7 +42,8 @@ std::wstring folderOf(const std::wstring& path)
     return path.substr(0, path.find_last_of(L"\\/"));
 }
 
-const wchar_t usage[] = L"use: tools/today [--keep] [--settings-only] [--trace] [--plugins FOLDER] SCRIPT|-";
+const wchar_t usage[] = L"use: tools/today [--keep] [--settings-only] [--trace] [--plugins FOLDER] SCRIPT|-\n"
+                        L"     tools/today --window [--keep] [--trace] [--plugins FOLDER] [SCRIPT]";
 
 void printHelp()
 {
@@ -52,6 +54,8 @@ void printHelp()
                L"  --settings-only  load the plug-in without asking it for its window\n"
                L"  --trace          print each script line, as [line N] ..., before the events it causes\n"
                L"  --plugins FOLDER take the plug-in and setup.dll from FOLDER (such as build/release)\n"
+               L"  --window         show the Today screen and the device panel on the X display: SCRIPT runs\n"
+               L"                   first, then the mouse and the commands typed on standard input drive it\n"
                L"Commands, one a line (# starts a comment; \"...\" quotes a word):");
     printCommands();
     printEvent(L"Exit status: 0 done; 2 a mistake in the script or a command that failed, named by its line;\n"
@@ -76,6 +80,8 @@ int wmain(int argc, wchar_t** argv)
             host.settingsOnly = true;
         } else if (word == L"--trace") {
             trace = true;
+        } else if (word == L"--window") {
+            host.windowMode = true;
         } else if (word == L"--cwd" && i + 1 < argc) {
             host.callerFolder = argv[++i];
         } else if (word == L"--plugins" && i + 1 < argc) {
@@ -90,12 +96,14 @@ int wmain(int argc, wchar_t** argv)
             return 2;
         }
     }
-    if (scriptName.empty()) {
+    // The window's standard input carries typed commands, so its script is a file.
+    bool usable = host.windowMode ? !host.settingsOnly && scriptName != L"-" : !scriptName.empty();
+    if (!usable) {
         printEvent(std::wstring(usage) + L"\n(tools/today --help lists the commands)");
         return 2;
     }
     std::wstring script;
-    if (!readScript(scriptName, script)) {
+    if (!scriptName.empty() && !readScript(scriptName, script)) {
         printEvent(L"cannot read " + userPath(hostPath(scriptName)));
         return 2;
     }
@@ -119,6 +127,8 @@ int wmain(int argc, wchar_t** argv)
     deviceSetLaunchHook(printLaunch);
     createTodayWindows();
     watchBoxes(onDialogActivated);
+    if (host.windowMode)
+        return runWindow(script, trace);
     if (!loadItem()) {
         printEvent(L"cannot load the plug-in");
         return 2;

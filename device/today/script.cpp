@@ -6,7 +6,8 @@
 
 namespace {
 
-const Command* const commandTables[] = {itemCommands, deviceCommands, registryCommands, dialogCommands, installCommands};
+const Command* const commandTables[] = {itemCommands,   deviceCommands,  registryCommands,
+                                        dialogCommands, installCommands, windowCommands};
 // What the script leaves unused at its end is a mistake of the script.
 std::wstring (*const endChecks[])() = {unusedAnswers, unusedDialogActions};
 const DWORD commandBound = 60000;  // real milliseconds; far beyond any command's need
@@ -89,7 +90,8 @@ const Command* findCommand(const Arguments& words, size_t& nameWords, std::wstri
     return nullptr;
 }
 
-// Splits a line into words: blanks separate, "..." quotes (with \n, \" and \\), # starts a comment.
+}  // namespace
+
 bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error)
 {
     words.clear();
@@ -125,8 +127,6 @@ bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error)
     }
     return true;
 }
-
-}  // namespace
 
 bool parseNumber(const std::wstring& text, unsigned long long limit, unsigned long long& value)
 {
@@ -208,6 +208,37 @@ void printCommands()
         }
 }
 
+std::wstring runLine(const std::wstring& text, int line)
+{
+    Arguments words;
+    std::wstring error;
+    if (!splitWords(text, words, error) || words.empty())
+        return error;
+    size_t nameWords;
+    const Command* command = findCommand(words, nameWords, error);
+    if (!command)
+        return error;
+    if (line) {
+        traceScriptLine(line, L"");
+        currentLine = line;
+        commandStart = GetTickCount64();
+    }
+    // A line typed while a box is open runs inside the command that opened it.
+    const Command* outer = currentCommand;
+    currentCommand = command;
+    error = command->run(Arguments(words.begin() + nameWords, words.end()));
+    currentCommand = outer;
+    // The Today screen reloads its items from its own loop, never inside one nested in the item's code.
+    if (error.empty() && host.reloadRequested) {
+        host.reloadRequested = false;
+        reloadItems();
+    }
+    if (line)
+        commandStart = 0;
+    printLockFailures();
+    return error;
+}
+
 int runScript(const std::wstring& text, bool trace)
 {
     tracing = trace;
@@ -221,39 +252,16 @@ int runScript(const std::wstring& text, bool trace)
         start = end + 1;
     }
     CreateThread(nullptr, 0, watchdog, nullptr, 0, nullptr);
-    for (int line = 1; size_t(line) <= lines.size(); ++line) {
-        Arguments words;
-        std::wstring error;
-        if (!splitWords(lines[line - 1], words, error)) {
-            printEvent(L"line " + std::to_wstring(line) + L": " + error);
-            return 2;
-        }
-        if (words.empty())
-            continue;
-        size_t nameWords;
-        currentCommand = findCommand(words, nameWords, error);
-        if (!currentCommand) {
-            printEvent(L"line " + std::to_wstring(line) + L": " + error);
-            return 2;
-        }
-        traceScriptLine(line, L"");
-        currentLine = line;
-        commandStart = GetTickCount64();
-        error = currentCommand->run(Arguments(words.begin() + nameWords, words.end()));
-        // The Today screen reloads its items from its own loop, never inside one nested in the item's code.
-        if (error.empty() && host.reloadRequested) {
-            host.reloadRequested = false;
-            reloadItems();
-        }
-        commandStart = 0;
-        printLockFailures();
+    for (int line = 1; size_t(line) <= lines.size() && !host.quitRequested; ++line) {
+        std::wstring error = runLine(lines[line - 1], line);
         if (!error.empty()) {
             printEvent(L"line " + std::to_wstring(line) + L": " + error);
             return 2;
         }
     }
+    // In the window the person takes over what the script left queued.
     for (auto check : endChecks) {
-        std::wstring error = check();
+        std::wstring error = host.windowMode ? L"" : check();
         if (!error.empty()) {
             printEvent(error);
             return 2;

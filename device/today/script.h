@@ -16,6 +16,8 @@ struct Command {
     const wchar_t* usage;  // what follows the name, as --help and a bad line show it
 };
 
+// Splits a line into words: blanks separate, "..." quotes (with \n, \" and \\), # starts a comment.
+bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error);
 // Reads a whole unsigned number; false unless the text is digits only and fits.
 bool parseNumber(const std::wstring& text, unsigned long long limit, unsigned long long& value);
 // Reads "key=number" words; each key at most once and only those listed.
@@ -34,7 +36,10 @@ void traceScriptLine(int line, const wchar_t* note);
 [[noreturn]] void stopScript(int line, const std::wstring& why);
 // Prints every command with its usage.
 void printCommands();
-// Runs the script; returns the process exit code.
+// Runs one line: finds its command and runs it; returns an error text, empty on success and for a blank or
+// comment line. A script's line (its number, 0 for a typed line) is traced and watched by the watchdog.
+std::wstring runLine(const std::wstring& text, int line);
+// Runs the script to its end or a `quit`; returns the process exit code.
 int runScript(const std::wstring& text, bool trace);
 
 // Command tables of the host's parts, each ended by an entry without a name.
@@ -43,6 +48,7 @@ extern const Command installCommands[];
 extern const Command itemCommands[];
 extern const Command registryCommands[];
 extern const Command dialogCommands[];
+extern const Command windowCommands[];
 
 // What a part has left unused when the script ends (queued answers no box took, say): an error naming the
 // line that queued it, or an empty text.

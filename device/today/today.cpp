@@ -11,6 +11,7 @@ namespace {
 
 const WCHAR todayClass[] = L"KelvandrixToday";
 const int todayWidth = 240;
+const int screenHeight = 320;  // the device's screen, which the framed Today screen shows whole
 // Sent to the Today window by the thread that watches a query's pass: the held pass may go on.
 const UINT releaseHeldPass = WM_APP + 1;
 
@@ -47,6 +48,9 @@ LRESULT CALLBACK todayWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case releaseHeldPass:
         deviceReleaseHeldCall();
         return 0;
+    case WM_CLOSE:
+        host.quitRequested = true;
+        return 0;
     case WM_WININICHANGE:
         if (wParam == 0xF2) {
             printEvent(L"reload signal");
@@ -57,9 +61,11 @@ LRESULT CALLBACK todayWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// In a script the Today screen is the item's strip alone; the framed one keeps the screen's size.
 void resizeItem(int height)
 {
-    SetWindowPos(host.todayWindow, nullptr, 0, 0, todayWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!host.windowMode)
+        SetWindowPos(host.todayWindow, nullptr, 0, 0, todayWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(host.itemWindow, nullptr, 0, 0, todayWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -98,8 +104,13 @@ void createTodayWindows()
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = todayClass;
     RegisterClassW(&windowClass);
-    host.todayWindow = CreateWindowExW(0, todayClass, L"Today", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                                       todayWidth, 19, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    DWORD style = host.windowMode ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN
+                                  : WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+    RECT frame = {0, 0, todayWidth, host.windowMode ? screenHeight : 19};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    int corner = host.windowMode ? 32 : 0;
+    host.todayWindow = CreateWindowExW(0, todayClass, L"Today", style, corner, corner, frame.right - frame.left,
+                                       frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     host.otherWindow = CreateWindowExW(0, todayClass, L"Other program", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                        GetModuleHandleW(nullptr), nullptr);
     host.todayInFront = true;

@@ -37,7 +37,8 @@ check "no prefix" 2 \
     "tools/today: the build's Wine prefix $work/unmade/wineprefix is not made: run 'make prefix BUILD=$work/unmade' in $root" \
     env BUILD="$work/unmade" "$root/tools/today" script.today
 
-usage="use: tools/today [--keep] [--settings-only] [--trace] [--plugins FOLDER] SCRIPT|-"
+usage="use: tools/today [--keep] [--settings-only] [--trace] [--plugins FOLDER] SCRIPT|-
+     tools/today --window [--keep] [--trace] [--plugins FOLDER] [SCRIPT]"
 check "no script" 2 "$usage
 (tools/today --help lists the commands)" env BUILD="$build" "$root/tools/today"
 check "an unknown option" 2 "unknown option --quiet
@@ -48,7 +49,7 @@ check "a missing script" 2 "cannot read $work/missing.today" env BUILD="$build" 
 BUILD="$build" "$root/tools/today" --help > help 2>&1
 status=$?
 [ "$status" -eq 0 ] || { echo "tools/today --help: exit status $status"; failed=1; }
-[ "$(head -n 1 help)" = "$usage" ] || { echo "tools/today --help begins: $(head -n 1 help)"; failed=1; }
+[ "$(head -n 2 help)" = "$usage" ] || { echo "tools/today --help begins: $(head -n 2 help)"; failed=1; }
 commands=$(awk -F '  +' '/^  [a-z]/ { print $2 }' help)
 [ "$(echo "$commands" | wc -l)" -ge 30 ] || { echo "tools/today --help lists only: $commands"; failed=1; }
 echo "$commands" | while read -r command; do

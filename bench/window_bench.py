@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""window_bench.py BUILD OUT.md: the window front end in real time on a private virtual display.
+
+- Idle: the Today screen in front at x1 for 60 s of real time; the processor time of the host's process
+  (host and item together) from /proc, as a share of one core. The window prefix's wineserver is shown beside.
+- Tap to box: from a click on the main battery gauge (sent through XTEST) until the X server has a window
+  named "Main Battery", polled every millisecond through Xlib; the median of 21 taps.
+"""
+import ctypes
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "window"))
+from window_test import MAIN_GAUGE, Display, Session  # noqa: E402
+
+IDLE_SECONDS = 60
+TAPS = 21
+IDLE_GOAL = 2.0      # percent of one core
+LATENCY_GOAL = 100   # milliseconds
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wineserver_pid(session):
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
+                words = cmdline.read().split(b"\0")
+            with open("/proc/%s/environ" % entry, "rb") as environ:
+                prefix = b"WINEPREFIX=" + session.env["WINEPREFIX"].encode()
+                if b"wineserver" in words[0] and prefix in environ.read().split(b"\0"):
+                    return int(entry)
+        except OSError:
+            continue
+    return None
+
+
+def idle_share(session):
+    host = session.host.pid
+    server = wineserver_pid(session)
+    time.sleep(3)  # the first passes and paints are over
+    start, host_start = time.monotonic(), cpu_seconds(host)
+    server_start = cpu_seconds(server) if server else 0
+    time.sleep(IDLE_SECONDS)
+    real = time.monotonic() - start
+    host_share = 100 * (cpu_seconds(host) - host_start) / real
+    server_share = 100 * (cpu_seconds(server) - server_start) / real if server else float("nan")
+    return host_share, server_share
+
+
+class Xlib:
+    """The few calls of libX11 and libXtst that a click and a look at the top-level windows take, without
+    the start of a program for each."""
+
+    def __init__(self, name):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                        ctypes.POINTER(ctypes.c_ulong),
+                                        ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+        self.x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(name.encode())
+        self.root = self.x11.XDefaultRootWindow(self.display)
+
+    def click(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XFlush(self.display)
+
+    def has_window(self, wanted):
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x11.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(count)):
+            return False
+        found = False
+        for i in range(count.value):
+            name = ctypes.c_char_p()
+            if self.x11.XFetchName(self.display, children[i], ctypes.byref(name)) and name.value:
+                found = found or name.value == wanted
+                self.x11.XFree(name)
+        if children:
+            self.x11.XFree(children)
+        return found
+
+
+def tap_latencies(session, display):
+    xlib = Xlib(display.name)
+    latencies = []
+    for _ in range(TAPS):
+        mark = session.mark()
+        x, y = session.item_point(MAIN_GAUGE)
+        start = time.monotonic()
+        xlib.click(x, y)
+        while not xlib.has_window(b"Main Battery"):
+            if time.monotonic() - start > 60:
+                raise RuntimeError("no box within 60 s")
+            time.sleep(0.001)
+        latencies.append(1000 * (time.monotonic() - start))
+        session.type("answer yes")
+        session.expect('box "Main Battery"', mark)
+        session.window_gone("Main Battery")
+    return latencies
+
+
+def main():
+    build, out = os.path.abspath(sys.argv[1]), sys.argv[2]
+    display = Display()
+    session = Session(build, display)
+    try:
+        host_share, server_share = idle_share(session)
+        latencies = tap_latencies(session, display)
+    finally:
+        session.finish()
+        display.stop()
+    median = statistics.median(latencies)
+    rows = [
+        "| Figure | Measured | Goal | Met |",
+        "|---|---|---|---|",
+        "| Window, idle with the Today screen in front for %d s (host and item) | %.2f %% of a core "
+        "(wineserver %.2f %%) | <= %.0f %% | %s |" % (IDLE_SECONDS, host_share, server_share, IDLE_GOAL,
+                                                     "yes" if host_share <= IDLE_GOAL else "no"),
+        "| Window, click on the main gauge to its box on the display, median of %d | %.0f ms (%.0f to %.0f ms) "
+        "| <= %d ms | %s |" % (TAPS, median, min(latencies), max(latencies), LATENCY_GOAL,
+                               "yes" if median <= LATENCY_GOAL else "no"),
+    ]
+    table = "\n".join(rows) + "\n"
+    print(table, end="")
+    with open(out, "w") as file:
+        file.write(table)
+    return 0 if host_share <= IDLE_GOAL and median <= LATENCY_GOAL else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
