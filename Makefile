@@ -7,7 +7,9 @@
 # of make test, its table also in $(BUILD)/bench/results.md, then the window's idle load and tap latency under
 # a virtual display; make pictures: the pictures that make test compares are written anew as its references
 # (look at them first), and the README's screenshots in docs/ are made from them; make readme: the README's
-# annotated picture and tap map; make timings: how long each command takes, into the README.
+# annotated picture and tap map; make timings: how long each command takes, into the README; make accuracy:
+# the estimate's accuracy lab, replays of discharge histories through the plug-in, its table in
+# $(BUILD)/accuracy/results.md with a plot per history (never part of make test).
 # make release: the product alone in $(BUILD)/release (the two DLLs, small, and Kelvandrix.cab); it prints their
 # sizes and what fills them, and rewrites the README's release block. make test builds it too.
 BUILD ?= build
@@ -18,7 +20,7 @@ RELEASE_BUILD = $(BUILD)/release
 TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 CONFIGURE = cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix prefix-window run ubsan release-build release test heapcheck demo soak bench readme timings pictures clean
+.PHONY: all deps build prefix prefix-window run ubsan release-build release test heapcheck demo soak bench readme timings pictures accuracy clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 SOAK_JOBS ?= 3
@@ -106,6 +108,10 @@ pictures: build prefix
 	    $(PICTURES)/03-card-inserted.png $(PICTURES)/05-charging.png
 	python3 scripts/pictures.py row docs/settings.png $(PICTURES)/06-settings-general.png \
 	    $(PICTURES)/07-settings-gauges.png
+
+accuracy: build prefix
+	@scripts/install-deps.sh gnuplot-nox
+	python3 accuracy/accuracy.py $(BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(UBSAN_BUILD) demo

@@ -25,9 +25,10 @@ std::wstring wait(const Arguments& words)
     bool quiet = words.size() == 2 && words[1] == L"quiet";
     if ((words.size() != 1 && !quiet) || !parseNumber(words[0], 0xFFFFFFFFull / 1000, seconds))
         return badUse();
+    // Without queries nothing happens between the workers' own deadlines, at which the clock stops anyway.
     uint64_t left = seconds * 1000;
     while (left > 0) {
-        uint32_t step = uint32_t(left < pollStep ? left : pollStep);
+        uint32_t step = uint32_t(quiet || left < pollStep ? left : pollStep);
         deviceLetTimePass(step, settle);
         left -= step;
         settle();

@@ -75,9 +75,18 @@ void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& pow
         sampleLevels(snapshot, power);
 
     bool online = power.ACLineStatus == AC_LINE_ONLINE_STATUS;
+    bool unplugged = snapshot->onExternalPower && !online;
     setByteIfChanged(snapshot->onExternalPower, online, snapshot->mainChanged);
     if (online)
         resetSinceRecharge(snapshot, now);
+    // Time on external power is not spent from the battery: the estimate counts down from the unplugging,
+    // not from the last drop before the charge.
+    if (unplugged) {
+        snapshot->measurePriorSecs = 0;
+        snapshot->measureStartTicks = now;
+        saveValues({fieldValue(*snapshot, ValueId::batEstRemainTimeTicks),
+                    fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs)});
+    }
 
     bool rise = snapshot->mainPercent > snapshot->lastPercent;
     bool fullChargeReset = snapshot->resetOnFullCharge && rise && snapshot->mainPercent >= fullCharge;

@@ -69,9 +69,9 @@ void createLiveSnapshot(uint32_t now)
     liveSnapshot = snapshot;
 }
 
-const int areaCount = int(sizeof areas / sizeof areas[0]);
+const int areaCount = sizeof areas / sizeof areas[0];
 
-// What a pass repaints: the whole window, or the rectangles of the changed areas that are shown.
+// What a pass repaints: the whole window, or the rectangles of the shown areas whose figures changed.
 struct Repaint {
     bool whole;
     int count;
@@ -96,9 +96,18 @@ Repaint changedAreas(StatusSnapshot* snapshot, bool clearFlags)
     return repaint;
 }
 
+void invalidate(HWND window, const Repaint& repaint)
+{
+    if (repaint.whole)
+        InvalidateRect(window, nullptr, TRUE);
+    for (int index = 0; index < repaint.count; ++index)
+        InvalidateRect(window, &repaint.rects[index], TRUE);
+}
+
 // A paint that ran since the pass took its copy laid the rows out into liveSnapshot: the pass keeps that
 // layout rather than putting back the one it copied (empty before the first paint), and repaints with it.
-// The areas are invalidated only after the publish, so that the paint they cause draws the new figures.
+// The paint that an invalidation lets in may run at once on the host's thread, so it comes after the publish:
+// invalidated before, an area could be painted from the previous figures and then not again.
 void publishAndRepaint(HWND window, StatusSnapshot* snapshot, bool clearFlags)
 {
     EnterCriticalSection(&snapshotLock);
@@ -109,10 +118,8 @@ void publishAndRepaint(HWND window, StatusSnapshot* snapshot, bool clearFlags)
         repaint = changedAreas(snapshot, clearFlags);
     *liveSnapshot = *snapshot;
     LeaveCriticalSection(&snapshotLock);
-    if (repaint.whole)
-        InvalidateRect(window, nullptr, TRUE);
-    for (int i = 0; i < repaint.count; ++i)
-        InvalidateRect(window, &repaint.rects[i], TRUE);
+    if (window)
+        invalidate(window, repaint);
 }
 
 void runPass(HWND window, bool clearFlags)

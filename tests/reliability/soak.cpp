@@ -284,6 +284,19 @@ private:
     // device time is ahead of 25,000 s a step, 80 years in 100,000 steps.
     bool timeToSpare(int step) const { return clock < uint64_t(step + 1) * 25000000; }
 
+    // Waits, without serving this thread's messages, until the item's threads are at rest; a pass sends this
+    // thread nothing.
+    static bool passEnded()
+    {
+        ULONGLONG deadline = GetTickCount64() + stepBoundMilliseconds;
+        while (deviceBusyThreads() != 0) {
+            if (GetTickCount64() >= deadline)
+                return false;
+            WaitForSingleObject(deviceActivityEvent(), 20);
+        }
+        return true;
+    }
+
     void advanceClock(uint32_t milliseconds)
     {
         uint64_t sinceBoot = clock - bootClock;
@@ -381,9 +394,10 @@ private:
 
     // While the item is open (answered, no new settings waiting) a query answers from the latest pass and
     // requests the next one, which could finish before the answer or after it. Holding that pass at its
-    // first registry call until the answer is in makes the answer the same whatever the threads' timing; the
-    // paints already due run while it is held too, for a paint lays its layout out into the published record
-    // and the pass publishes its own copy whole. Otherwise the query itself waits for its pass.
+    // first registry call until the answer is in makes the answer the same whatever the threads' timing. A
+    // paint lays its layout out into the published record, which the pass publishes whole: the paints due run
+    // while the pass is held, and those its invalidation causes once it has published.
+    // Otherwise the query itself waits for its pass.
     LRESULT query(bool open = true)
     {
         if (open)
@@ -393,6 +407,7 @@ private:
             EXPECT_TRUE(deviceWaitForHeldCall(stepBoundMilliseconds)) << "the query requested a pass";
             pumpMessages();
             deviceReleaseHeldCall();
+            EXPECT_TRUE(passEnded()) << "the query's pass ended";
         }
         EXPECT_TRUE(settleDevice());
         digest.add(uint64_t(answer));

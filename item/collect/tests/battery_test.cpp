@@ -330,17 +330,19 @@ TEST_F(Battery, FailedPowerCallKeepsTheFiguresAndCountsDown)
     EXPECT_EQ(snapshot.onExternalPower, 1);
 }
 
-// Only level changes write, except that every pass on external power rewrites four values.
+// Only level changes write, except that every pass on external power rewrites four values and the
+// unplugging starts the interval afresh.
 TEST_F(Battery, ExternalPowerRewritesOnEveryPass)
 {
     setLevel(70);
     const WriteCounts online = writesOf(
         {L"Battery Initial Ticks", L"Battery prior seconds", L"Bat TPP Charge nbData", L"Bat TPP Charge Sum"});
+    const WriteCounts unplugged = writesOf({L"BatEstRemainTime Ticks", L"BatEstRemainTime Prior Secs"});
     const struct {
         BYTE acLine;
         bool changed;
         WriteCounts writes;
-    } passes[] = {{1, true, online}, {1, false, online}, {0, true, {}}, {0, false, {}}};
+    } passes[] = {{1, true, online}, {1, false, online}, {0, true, unplugged}, {0, false, {}}};
     uint32_t now = intervalStart;
     for (const auto& pass : passes) {
         clearFlags();
@@ -374,6 +376,31 @@ TEST_F(Battery, ElapsedTimeIsCarriedAcrossASoftReset)
     sampleBattery(&loaded, 60000);  // 6000 − (600 + 60) = 5340 s
     EXPECT_EQ(loaded.remainingHours, 1);
     EXPECT_EQ(loaded.remainingMinutes, 29);
+}
+
+// Hours on the charger are no battery time: after unplugging, the estimate counts down from the unplugging
+// and not from the last drop before the charge, whatever the basis.
+TEST_F(Battery, UnpluggingStartsTheCountdown)
+{
+    snapshot.timeCalcType = 2;
+    snapshot.tppTotalSum = 360.0;  // 120 s per percent
+    snapshot.tppTotalCount = 3;
+    snapshot.measureValid = 1;
+    setLevel(50);
+    setPower(1, 50);
+    sampleBattery(&snapshot, intervalStart + 60000);  // plugged in a minute after the last drop
+    setPower(1, 60);
+    sampleBattery(&snapshot, intervalStart + 3660000);  // an hour later, charged to 60 %
+    setPower(0, 60);
+    sampleBattery(&snapshot, intervalStart + 3720000);  // unplugged a minute after that
+    EXPECT_EQ(snapshot.remainingHours, 2);               // 60 × 120 = 7200 s
+    EXPECT_EQ(snapshot.remainingMinutes, 0);
+    EXPECT_EQ(storedDword(L"BatEstRemainTime Ticks"), intervalStart + 3720000);
+    EXPECT_EQ(storedDword(L"BatEstRemainTime Prior Secs"), 0u);
+
+    sampleBattery(&snapshot, intervalStart + 3720000 + 600000);  // 7200 − 600 s on battery
+    EXPECT_EQ(snapshot.remainingHours, 1);
+    EXPECT_EQ(snapshot.remainingMinutes, 50);
 }
 
 }  // namespace

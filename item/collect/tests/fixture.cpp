@@ -4,6 +4,7 @@
 #include "collect/pass.h"
 #include "collect/store.h"
 #include "state/state.h"
+#include "lock_rules.h"
 
 void ItemKeyTest::SetUp()
 {
@@ -12,6 +13,7 @@ void ItemKeyTest::SetUp()
     InitializeCriticalSection(&snapshotLock);
     InitializeCriticalSection(&registryLock);
     InitializeCriticalSection(&paintLock);
+    declareItemLockRules();
     ASSERT_TRUE(emptyItemKey());
 }
 

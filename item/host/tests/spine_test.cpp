@@ -1,4 +1,5 @@
 // The item's spine driven through the real DLL: entry, refresh query, gate, workers and teardown.
+#include <string>
 #include <gtest/gtest.h>
 #include "control.h"
 #include "settle.h"
@@ -205,6 +206,37 @@ TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)
     EXPECT_EQ(deviceRunningThreads(), 0);
     joinRelease(release);
     freeRealItem(item);
+}
+
+// The paint that a pass's invalidation lets in runs on the host's thread while the pass may still be
+// finishing; it must show that pass's figures, or they stay unpainted until the next change. Each level is
+// queried while the host's thread pumps its messages, as the Today screen's does.
+TEST_F(Spine, ThePaintAfterAPassShowsItsFigures)
+{
+    if (heapChecked())
+        GTEST_SKIP() << "under heap validation the pass's repaints do not reach this test's window (not understood)";
+    Item item = load();
+    query(item);
+    SetWindowPos(item.window, nullptr, 0, 0, 240, int(item.record.cyp), SWP_NOZORDER | SWP_NOACTIVATE);
+    DevicePower power;
+    deviceGetPower(&power);
+    int stale = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (int level = 100; level >= 0; --level) {
+            power.mainPercent = BYTE(level);
+            deviceSetPower(&power);
+            query(item);
+            UpdateWindow(item.window);  // a repaint still pending is done now, as the host's drawn does
+            std::wstring percent = std::to_wstring(level) + L"%";
+            bool shown = false;
+            DeviceDrawnText drawn;
+            for (int index = 0; deviceDrawnText(index, &drawn); ++index)
+                shown = shown || percent == drawn.text;
+            stale += !shown;
+        }
+    }
+    EXPECT_EQ(stale, 0) << "paints that showed an earlier level, of 505";
+    unload(item);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
+#include <vector>
 #include "control.h"
 #include "driver.h"
 #include "item_key.h"
@@ -137,6 +139,46 @@ TEST_F(HandOver, BeforeTheFirstPassOkStoresTheRegistryAndLeavesSettingsChangedCl
     show([](HWND dialog) { click(dialog, IDC_SHOW_UP_TIME_INFO); });
     EXPECT_EQ(storedValue(L"Show Up Time Info").dword(), 0u);
     EXPECT_EQ(settingsChanged, 0);
+}
+
+// Each value that OK writes, its write failed in turn: the item still takes every setting, every other value
+// is stored as without the failure, the failed one stays missing, and the key is closed.
+TEST_F(HandOver, EachWriteOfOkFailedInTurn)
+{
+    auto okWithUpTimeHidden = [this] {
+        memset(liveSnapshot, 0, sizeof *liveSnapshot);
+        settingsChanged = 0;
+        show([](HWND dialog) { click(dialog, IDC_SHOW_UP_TIME_INFO); });
+    };
+    deviceResetCounts();
+    okWithUpTimeHidden();
+    StatusSnapshot taken = *liveSnapshot;
+    std::vector<std::wstring> written;
+    WCHAR name[256];
+    for (int index = 0; deviceRegistryWriteName(index, name, 256); ++index)
+        written.push_back(name);
+    ASSERT_GE(written.size(), 20u) << "the show flags, the estimate basis, the switches, levels and colours";
+    std::vector<StoredValue> stored;
+    for (const std::wstring& value : written)
+        stored.push_back(storedValue(value.c_str()));
+
+    for (const std::wstring& failing : written) {
+        std::string what = testing::PrintToString(failing) + " failing";
+        ASSERT_TRUE(emptyItemKey());
+        int handles = deviceHandlesAlive();
+        ASSERT_TRUE(deviceSetFault(L"RegSetValueExW", failing.c_str(), faultOnce));
+        okWithUpTimeHidden();
+        deviceSetFault(L"RegSetValueExW", failing.c_str(), faultOff);
+        EXPECT_EQ(memcmp(liveSnapshot, &taken, sizeof taken), 0) << what << ": the item takes every setting";
+        EXPECT_EQ(settingsChanged, 1) << what;
+        EXPECT_EQ(deviceHandlesAlive(), handles) << what << ": the key is closed";
+        for (size_t i = 0; i < written.size(); ++i) {
+            StoredValue now = storedValue(written[i].c_str());
+            bool asWithoutFailure = now.present && now.type == stored[i].type && now.bytes == stored[i].bytes;
+            EXPECT_TRUE(written[i] == failing ? !now.present : asWithoutFailure)
+                << what << ": " << testing::PrintToString(written[i]);
+        }
+    }
 }
 
 // Clear Data acts at once, without ending the dialog and without raising settingsChanged.

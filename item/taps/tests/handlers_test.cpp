@@ -6,6 +6,7 @@
 #include <vector>
 #include "control.h"
 #include "item_key.h"
+#include "lock_rules.h"
 #include "collect/pass.h"
 #include "collect/store.h"
 #include "state/state.h"
@@ -107,6 +108,7 @@ protected:
         InitializeCriticalSection(&collectLock);
         InitializeCriticalSection(&snapshotLock);
         InitializeCriticalSection(&registryLock);
+        declareItemLockRules();
         liveSnapshot = newSnapshot();
         tapCopy = newSnapshot();
         collectorCopy = newSnapshot();
@@ -360,6 +362,49 @@ TEST_F(Stylus, DivisionStaysWhenItCannotBeReadOrWrittenButFiguresAreRefreshed)
         EXPECT_DOUBLE_EQ(liveSnapshot->storageTotalMB, 16.0) << c.name;
         EXPECT_FALSE(dragActive) << c.name;
     }
+}
+
+// Each use of each call a drag release makes, failed in turn: the drag ends, the division is where it was or
+// where the drag put it, nothing is left open, and the next drag moves it.
+TEST_F(Stylus, EachCallOfADragReleaseFailedInTurn)
+{
+    DeviceMemory start;
+    deviceGetMemory(&start);
+    auto drag = [this] {
+        press(100, 20);
+        move(85, 20);
+        release(85, 20);
+    };
+    deviceResetCounts();
+    drag();
+    const DWORD moved = storagePages();
+    ASSERT_NE(moved, start.storagePages);
+    std::vector<std::pair<const WCHAR*, int>> uses;
+    for (int index = 0; deviceFaultableCall(index); ++index)
+        if (int count = deviceCalls(deviceFaultableCall(index)))
+            uses.push_back({deviceFaultableCall(index), count});
+    ASSERT_FALSE(uses.empty());
+
+    for (const auto& use : uses) {
+        for (int nth = 1; nth <= use.second; ++nth) {
+            std::string what = std::string(use.first, use.first + wcslen(use.first)) + " use " + std::to_string(nth);
+            deviceSetMemory(&start);
+            int handles = deviceHandlesAlive(), gdi = deviceGdiObjectsAlive();
+            press(100, 20);
+            move(85, 20);
+            ASSERT_TRUE(deviceSetFaultAt(use.first, nullptr, faultNth, DWORD(nth))) << what;
+            release(85, 20);
+            deviceSetFault(use.first, nullptr, faultOff);
+            EXPECT_FALSE(dragActive) << what;
+            EXPECT_TRUE(storagePages() == start.storagePages || storagePages() == moved) << what;
+            EXPECT_EQ(deviceHandlesAlive(), handles) << what;
+            EXPECT_EQ(deviceGdiObjectsAlive(), gdi) << what;
+            deviceSetMemory(&start);
+            drag();
+            EXPECT_EQ(storagePages(), moved) << what << ": the next drag moves the division";
+        }
+    }
+    deviceSetMemory(&start);
 }
 
 TEST_F(Stylus, UnreadableMemoryPublishesNothingButRepaints)

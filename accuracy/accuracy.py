@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""accuracy.py BUILD JOBS: replays every history in accuracy/histories through the built plug-in, once per
+estimate basis, in JOBS workers with a copy of the build's Wine prefix each, and writes BUILD/accuracy/results.md, one plot per
+history, and the README's summary."""
+import pathlib
+import queue
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+import history
+import replay
+import report
+import scores
+
+LAB = pathlib.Path(__file__).resolve().parent
+ROOT = LAB.parent
+
+
+def makeWorker(build, folder):
+    """A copy of the build's prefix for one worker, so that its items have a key of their own."""
+    prefix, ready = folder / "wineprefix", folder / "wineprefix" / ".kelvandrix-ready"
+    # A prefix made anew in the build is copied anew.
+    if not ready.exists() or ready.stat().st_mtime < (build / "wineprefix" / ".kelvandrix-ready").stat().st_mtime:
+        shutil.rmtree(prefix, ignore_errors=True)
+        shutil.copytree(build / "wineprefix", prefix, symlinks=True)
+    return prefix
+
+
+def replayAll(build, jobs, work):
+    """Runs every (history, basis) replay; returns {(name, basis): Replay}."""
+    histories = [history.load(path) for path in sorted((LAB / "histories").glob("*.history"))]
+    timelines = {item.name: history.events(item) for item in histories}
+    tasks = queue.Queue()
+    for item in sorted(histories, key=lambda item: -timelines[item.name][-1].awake):
+        for basis in replay.BASES:
+            tasks.put((item.name, basis))
+    results, failures = {}, []
+    scripts = work / "scripts"
+    scripts.mkdir(parents=True, exist_ok=True)
+    lock = threading.Lock()
+
+    def worker(number):
+        prefix = makeWorker(build, work / f"worker-{number}")
+        command = [str(ROOT / "scripts" / "with-wineserver.sh"), str(build), str(ROOT / "tools" / "today")]
+        while True:
+            try:
+                name, basis = tasks.get_nowait()
+            except queue.Empty:
+                return
+            started = time.monotonic()
+            try:
+                result = replay.run(command, build, prefix, timelines[name], basis, scripts / f"{name}-{basis}.today")
+            except RuntimeError as error:
+                with lock:
+                    failures.append(str(error))
+                    print(f"[w{number}] {name} basis {basis}: FAILED", flush=True)
+                continue
+            with lock:
+                results[(name, basis)] = result
+                hours = timelines[name][-1].awake / 3600
+                print(f"[w{number}] {name} basis {basis}: {hours:.1f} h of device time in "
+                      f"{time.monotonic() - started:.1f} s", flush=True)
+
+    threads = [threading.Thread(target=worker, args=(number,)) for number in range(1, min(jobs, tasks.qsize()) + 1)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    if failures:
+        sys.exit("\n".join(failures))
+    return histories, timelines, results
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: accuracy.py BUILD JOBS")
+    started = time.monotonic()
+    build = pathlib.Path(sys.argv[1]).resolve()
+    work = build / "accuracy"
+    histories, timelines, results = replayAll(build, max(1, int(sys.argv[2])), work)
+    table = report.Table()
+    for item in histories:
+        events = timelines[item.name]
+        drops = results[(item.name, 0)].drops
+        for basis in replay.BASES:
+            other = results[(item.name, basis)].drops
+            if [(d.counted, d.lastMeasSecs) for d in other] != [(d.counted, d.lastMeasSecs) for d in drops]:
+                sys.exit(f"{item.name}: the item stored other intervals under basis {basis}")
+        lines = {}
+        for basis, label in replay.BASES.items():
+            result = results[(item.name, basis)]
+            lines[label] = result.readings
+            table.add(item, label, scores.score(result.readings, result.dropReadings, events))
+        base = results[(item.name, 0)]
+        mine = scores.candidateReadings(base.readings, drops, events)
+        mineAtDrops = scores.candidateReadings(base.dropReadings, drops, events)
+        lines["Candidate"] = mine
+        table.add(item, "Candidate", scores.score(mine, mineAtDrops, events))
+        report.plot(item, events, lines, work / f"{item.name}.png")
+    elapsed = time.monotonic() - started
+    (work / "results.md").write_text(table.results(elapsed))
+    (work / "readme.md").write_text(table.summary())
+    shutil.copyfile(work / f"{report.README_PLOT}.png", ROOT / "docs" / "accuracy.png")
+    subprocess.run([str(ROOT / "scripts" / "readme-block"), "accuracy", str(work / "readme.md")], check=True)
+    print(table.results(elapsed))
+    print(f"accuracy: {len(results)} replays of {len(histories)} histories in {elapsed:.0f} s; "
+          f"table and plots in {work}")
+
+
+main()
