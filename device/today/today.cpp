@@ -12,6 +12,8 @@ namespace {
 const WCHAR todayClass[] = L"KelvandrixToday";
 const int todayWidth = 240;
 const int screenHeight = 320;  // the device's screen, which the framed Today screen shows whole
+// Sent to the Today window by the thread that watches a query's pass: the held pass may go on.
+const UINT releaseHeldPass = WM_APP + 1;
 
 // Light blue at the left to white at the right: no pure green, yellow or red, and not the item's light grey.
 void paintWatermark(HDC dc, const RECT& rect, int offsetX)
@@ -43,6 +45,9 @@ LRESULT CALLBACK todayWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         paintWatermark(reinterpret_cast<HDC>(wParam), client, 0);
         return 1;
     }
+    case releaseHeldPass:
+        deviceReleaseHeldCall();
+        return 0;
     case WM_CLOSE:
         host.quitRequested = true;
         return 0;
@@ -62,6 +67,32 @@ void resizeItem(int height)
     if (!host.windowMode)
         SetWindowPos(host.todayWindow, nullptr, 0, 0, todayWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(host.itemWindow, nullptr, 0, 0, todayWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The watcher of the passes that queries post, one thread for the host's life.
+struct PassWatch {
+    HANDLE thread;
+    HANDLE queryStarted;   // automatic: a query has armed the hold
+    HANDLE queryAnswered;  // manual: the query has answered and released the hold itself
+    HANDLE watched;        // automatic: the watcher is done with this query
+};
+PassWatch passWatch;
+
+// For each query: once its pass is held, asks the Today window to release it, without waiting for the
+// window. A query that waits for its pass takes the request inside that wait; any other takes it only after
+// it answered, so the answer never includes what that pass finds. Makes no request once the query has
+// answered and released the hold itself.
+DWORD WINAPI watchQueryPasses(void*)
+{
+    for (;;) {
+        WaitForSingleObject(passWatch.queryStarted, INFINITE);
+        bool reached;
+        while (!(reached = deviceWaitForHeldCall(20)) && WaitForSingleObject(passWatch.queryAnswered, 0) != WAIT_OBJECT_0)
+            ;
+        if (reached)
+            SendNotifyMessageW(host.todayWindow, releaseHeldPass, 0, 0);
+        SetEvent(passWatch.watched);
+    }
 }
 
 }  // namespace
@@ -138,7 +169,21 @@ void queryItem()
 {
     if (!host.itemWindow)
         return;
-    if (SendMessageW(host.itemWindow, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&host.record), 0)) {
+    if (!passWatch.thread) {
+        passWatch.queryStarted = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        passWatch.queryAnswered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        passWatch.watched = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        passWatch.thread = CreateThread(nullptr, 0, watchQueryPasses, nullptr, 0, nullptr);
+    }
+    // The pass is held at its first registry call until the answer is in, whatever the threads' timing.
+    ResetEvent(passWatch.queryAnswered);
+    deviceHoldCall(L"RegOpenKeyExW");
+    SetEvent(passWatch.queryStarted);
+    LRESULT answer = SendMessageW(host.itemWindow, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&host.record), 0);
+    deviceReleaseHeldCall();
+    SetEvent(passWatch.queryAnswered);
+    WaitForSingleObject(passWatch.watched, INFINITE);
+    if (answer) {
         printEvent(L"height " + std::to_wstring(host.record.cyp));
         resizeItem(int(host.record.cyp));
     }

@@ -1,4 +1,4 @@
-// The collection pass: one routine that samples everything, repaints what changed and publishes.
+// The collection pass: one routine that samples everything, publishes, and repaints what changed.
 #include "pass.h"
 #include "battery.h"
 #include "memory.h"
@@ -104,6 +104,24 @@ void invalidate(HWND window, const Repaint& repaint)
         InvalidateRect(window, &repaint.rects[index], TRUE);
 }
 
+// A paint that ran since the pass took its copy laid the rows out into liveSnapshot: the pass keeps that
+// layout rather than putting back the one it copied (empty before the first paint), and repaints with it.
+// The paint that an invalidation lets in may run at once on the host's thread, so it comes after the publish:
+// invalidated before, an area could be painted from the previous figures and then not again.
+void publishAndRepaint(HWND window, StatusSnapshot* snapshot, bool clearFlags)
+{
+    EnterCriticalSection(&snapshotLock);
+    copyLayout(*liveSnapshot, *snapshot);
+    Repaint repaint = {};
+    // A pass without the window repaints nothing: its flags wait for the next pass that has it.
+    if (window)
+        repaint = changedAreas(snapshot, clearFlags);
+    *liveSnapshot = *snapshot;
+    LeaveCriticalSection(&snapshotLock);
+    if (window)
+        invalidate(window, repaint);
+}
+
 void runPass(HWND window, bool clearFlags)
 {
     uint32_t now = GetTickCount();
@@ -117,15 +135,7 @@ void runPass(HWND window, bool clearFlags)
         sampleMemory(snapshot);
     if (snapshot->showStorageInfo)
         sampleCards(snapshot);
-    // A pass without the window repaints nothing: its flags wait for the next pass that has it. The paint
-    // that an invalidation lets in may run at once on the host's thread, so it comes after the publish:
-    // invalidated before, an area could be painted from the previous figures and then not again.
-    Repaint repaint = {};
-    if (window)
-        repaint = changedAreas(snapshot, clearFlags);
-    publishSnapshot(snapshot);
-    if (window)
-        invalidate(window, repaint);
+    publishAndRepaint(window, snapshot, clearFlags);
 }
 
 }  // namespace

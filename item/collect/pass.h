@@ -1,4 +1,4 @@
-// The collection pass: copy the live snapshot, sample everything, repaint what changed, publish.
+// The collection pass: copy the live snapshot, sample everything, publish, repaint what changed.
 #pragma once
 #include <windows.h>
 

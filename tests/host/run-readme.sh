@@ -1,7 +1,7 @@
 #!/bin/sh
 # run-readme.sh BUILD: the README's claims that the build can check: the scenarios it shows are those in
-# tests/scenarios (which their scenario tests run) with the events it shows, and its tap map is the item's
-# layout as the tap-map program prints it.
+# tests/scenarios (which their scenario tests run) with the events it shows, the height example traced prints
+# what it shows, and its tap map is the item's layout as the tap-map program prints it.
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
@@ -34,6 +34,11 @@ for name in readme_first readme_height; do
     block "$name-events" > "$work/$name.events"
     compare "the events of tests/scenarios/$name.expected" "$root/tests/scenarios/$name.expected" "$work/$name.events"
 done
+
+# The height example once more, traced: which query prints each height.
+block readme_height-trace > "$work/readme_height.trace"
+(cd "$work" && BUILD="$build" "$root/tools/today" --trace readme_height.today 2>&1) | tr -d '\r' > "$work/readme_height.trace.want"
+compare "the traced events of the height example (tools/today --trace)" "$work/readme_height.trace.want" "$work/readme_height.trace"
 
 block tapmap > "$work/tapmap"
 "$build/wine-run" "$build/bin/kelvandrix_tapmap.exe" | tr -d '\r' > "$work/tapmap.want"

@@ -1,9 +1,11 @@
 // The collection pass over the store: the first pass's load, the registry writes of later passes, and the
 // invalidation of changed areas.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 #include "fixture.h"
 #include "collect/pass.h"
+#include "core/layout.h"
 #include "state/state.h"
 
 namespace {
@@ -39,6 +41,91 @@ bool contains(const std::vector<Member>& members, Member member)
 }
 
 typedef PassTest Pass;
+
+DWORD WINAPI passWithWindow(void* window)
+{
+    collectionPass(static_cast<HWND>(window), true);
+    return 0;
+}
+
+// The rows laid out as a paint of the item window lays them out, with texts of plausible widths.
+void layOutAsAPaint(StatusSnapshot& snapshot)
+{
+    LayoutWidths widths = {};
+    widths.templates = {24, 27, 24, 31, 24};
+    widths.battery = {20, 45};
+    widths.storageText = widths.programText = 16;
+    widths.softResetText = 20;
+    layOutItem(snapshot, RECT{0, 0, 240, 55}, 10, widths);
+}
+
+// Only the widths and rectangles that the layout places, everything else zero.
+StatusSnapshot* layoutOf(const StatusSnapshot& snapshot)
+{
+    StatusSnapshot* layout = newSnapshot();
+    copyLayout(snapshot, *layout);
+    return layout;
+}
+
+// Whether another thread waits for the lock that this thread holds.
+bool lockAwaited(CRITICAL_SECTION& lock)
+{
+    return *static_cast<volatile LONG*>(&lock.LockCount) > 0;
+}
+
+TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublishing)
+{
+    settle();  // no paint yet: liveSnapshot holds no layout, and neither does the next pass's copy
+    DevicePower power;
+    deviceGetPower(&power);
+    power.acLine = 1;  // the main battery's area changes: "Charging"
+    deviceSetPower(&power);
+    now += 1000;
+    deviceSetTicks(now);
+    deviceResetCounts();
+    ASSERT_TRUE(deviceHoldCall(L"GetSystemPowerStatusEx2"));
+    HANDLE pass = CreateThread(nullptr, 0, passWithWindow, window, 0, nullptr);
+    ASSERT_TRUE(deviceWaitForHeldCall(30000));
+
+    // The first paint lays the rows out into liveSnapshot while the pass works on its copy; it still holds
+    // snapshotLock when the pass comes to publish.
+    StatusSnapshot* paint = newSnapshot();
+    EnterCriticalSection(&snapshotLock);
+    *paint = *liveSnapshot;
+    layOutAsAPaint(*paint);
+    copyLayout(*paint, *liveSnapshot);
+    deviceReleaseHeldCall();
+    ULONGLONG watchdog = GetTickCount64() + 30000;
+    while (!lockAwaited(snapshotLock) && GetTickCount64() < watchdog)
+        Sleep(1);
+    EXPECT_TRUE(lockAwaited(snapshotLock)) << "the pass came to publish";
+    EXPECT_EQ(deviceInvalidations(), 0) << "an area was repainted before its figures were published";
+    LeaveCriticalSection(&snapshotLock);
+    ASSERT_EQ(WaitForSingleObject(pass, 30000), WAIT_OBJECT_0);
+    CloseHandle(pass);
+
+    StatusSnapshot* published = layoutOf(*liveSnapshot);
+    StatusSnapshot* painted = layoutOf(*paint);
+    EXPECT_EQ(memcmp(published, painted, sizeof(StatusSnapshot)), 0) << "the paint's layout was put back";
+    EXPECT_EQ(liveSnapshot->onExternalPower, 1);
+    EXPECT_FALSE(liveSnapshot->mainChanged);
+    ASSERT_FALSE(IsRectEmpty(&paint->mainDirtyRect));
+    bool mainRepainted = false;
+    for (int i = 0; i < deviceInvalidations(); ++i) {
+        RECT rect;
+        BOOL whole = FALSE;
+        deviceInvalidation(i, &rect, &whole);
+        EXPECT_FALSE(whole);
+        bool laidOut = false;
+        for (const auto& area : areas)
+            laidOut = laidOut || sameRect(rect, paint->*area.rect);
+        EXPECT_TRUE(laidOut && !IsRectEmpty(&rect)) << "#" << i << " is not an area as the paint laid it out";
+        mainRepainted = mainRepainted || sameRect(rect, paint->mainDirtyRect);
+    }
+    EXPECT_TRUE(mainRepainted);
+    for (StatusSnapshot* snapshot : {paint, published, painted})
+        freeSnapshot(snapshot);
+}
 
 TEST_F(Pass, FirstPassFillsAnEmptyKeyAndRepaintsTheWholeWindow)
 {
