@@ -1,16 +1,19 @@
-# add_unit_test(NAME SOURCES files... LIBRARIES libs... [SHARED_PREFIX])
+# add_unit_test(NAME SOURCES files... LIBRARIES libs... [SHARED_PREFIX] [COST SECONDS])
 # Builds a GoogleTest executable and runs it under Wine through CTest. Tests that touch the prefix's
 # registry, files, named events or the item's DLL take SHARED_PREFIX so that each runs in a prefix of its own
-# (use_own_prefix). Every test program fails when the device's lock checks found anything
-# (tests/support/lock_watch.cpp).
+# (use_own_prefix); the long ones give their COST (longest_first). Every test program fails when the
+# device's lock checks found anything (tests/support/lock_watch.cpp).
 function(add_unit_test name)
-    cmake_parse_arguments(TEST "SHARED_PREFIX" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(TEST "SHARED_PREFIX" "COST" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${TEST_SOURCES})
     target_link_libraries(${name} PRIVATE ${TEST_LIBRARIES} gtest lock_watch)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
     if(TEST_SHARED_PREFIX)
         use_own_prefix(${name})
+    endif()
+    if(TEST_COST)
+        longest_first(${name} ${TEST_COST})
     endif()
 endfunction()
 
@@ -20,4 +23,11 @@ endfunction()
 # test gives it; without it these tests would share the build's prefix, so run them one at a time then (-j1).
 function(use_own_prefix)
     set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS wineprefix:1)
+endfunction()
+
+# longest_first(TEST SECONDS): a test whose longest run in make test takes about SECONDS on two cores starts
+# before the shorter ones, so that it does not run on alone at the end. ctest takes each test's own time from its
+# last run in the build folder once there is one.
+function(longest_first test seconds)
+    set_tests_properties(${test} PROPERTIES COST ${seconds})
 endfunction()
