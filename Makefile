@@ -39,6 +39,9 @@ $(BUILD)/CMakeCache.txt:
 $(UBSAN_BUILD)/CMakeCache.txt:
 	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
 
+$(RELEASE_BUILD)/CMakeCache.txt:
+	cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DKELVANDRIX_PRODUCT_ONLY=ON -B $(RELEASE_BUILD)
+
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -55,8 +58,7 @@ ubsan: deps $(UBSAN_BUILD)/CMakeCache.txt
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 
-release-build: deps
-	cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DKELVANDRIX_PRODUCT_ONLY=ON -B $(RELEASE_BUILD)
+release-build: deps $(RELEASE_BUILD)/CMakeCache.txt
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 release: release-build
