@@ -124,17 +124,16 @@ Counters storedCounters()
 
 // A key that earlier boots used for long: every stored counter stands past 2^32 ms, and "Current Ticks"
 // lies above a fresh tick count, so the first load carries the previous boot over.
-struct UsedCounter {
-    const WCHAR* name;
-    uint32_t value;
-};
-const UsedCounter usedCounters[] = {
-    {L"Current Ticks", 3000000000u},         {L"Battery Initial Ticks", 1000000000u},
-    {L"Battery prior seconds", 4400000},      {L"Total prior seconds", 8700000},
-    {L"Up Since Init Tics", 2500000000u},    {L"Up Since Prior Secs", 4300000},
-    {L"BatEstRemainTime Ticks", 2000000000u}, {L"BatEstRemainTime Prior Secs", 0},
-    {L"Current Battery Percent", 100},
-};
+const KeyValues longUsedCounters = KeyValues()
+                                       .dword(L"Current Ticks", 3000000000u)
+                                       .dword(L"Battery Initial Ticks", 1000000000u)
+                                       .dword(L"Battery prior seconds", 4400000)
+                                       .dword(L"Total prior seconds", 8700000)
+                                       .dword(L"Up Since Init Tics", 2500000000u)
+                                       .dword(L"Up Since Prior Secs", 4300000)
+                                       .dword(L"BatEstRemainTime Ticks", 2000000000u)
+                                       .dword(L"BatEstRemainTime Prior Secs", 0)
+                                       .dword(L"Current Battery Percent", 100);
 // The counters of that key once the load has carried the previous boot's 3,000,000,000 ms over, at tick 0.
 const Counters usedCountersCarried = {0, 4400000 + 2000000, 8700000 + 3000000, 4300000 + 500000};
 
@@ -333,8 +332,7 @@ private:
         emptyItemKey();
         bool usedKey = seed % 3 == 0;
         if (usedKey)
-            for (const UsedCounter& counter : usedCounters)
-                storeDword(counter.name, counter.value);
+            storeKey(longUsedCounters);
         parent = createTodayWindow();
         other = CreateWindowExW(0, L"Static", L"Other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         deviceSetShellWindow(parent);

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Deletes the key and creates it again without values, as the installation leaves it. false when it could not
@@ -10,11 +11,38 @@ bool emptyItemKey();
 void removeItemKey();
 bool itemKeyExists();
 
-// Stored straight into the key, bypassing the device's counts and faults.
-void storeValue(const WCHAR* name, DWORD type, const void* data, DWORD size);
-void storeDword(const WCHAR* name, uint32_t value);
-void storeText(const WCHAR* name, const WCHAR* text);
-void removeValue(const WCHAR* name);
+// One value of the key: its name, type and every byte.
+struct KeyValue {
+    std::wstring name;
+    DWORD type;
+    std::vector<uint8_t> bytes;
+};
+
+// Values of the key, in the order the item's first run writes them. Tests start from one of the keys below (or
+// from none), change values by name and store them in one call. Setting a value it does not hold adds it at
+// the end.
+struct KeyValues {
+    std::vector<KeyValue> values;
+
+    KeyValues& set(const WCHAR* name, DWORD type, const void* data, size_t size);
+    KeyValues& dword(const WCHAR* name, uint32_t value);
+    KeyValues& real(const WCHAR* name, double value);  // eight bytes of REG_BINARY, as the sums are kept
+    KeyValues& time(const WCHAR* name, const SYSTEMTIME& time);
+    KeyValues& text(const WCHAR* name, const WCHAR* text);  // the text and its terminator
+    KeyValues& remove(const WCHAR* name);
+    const KeyValue* find(const WCHAR* name) const;  // null when it holds no such value
+    std::vector<std::wstring> names() const;
+};
+
+// A key that an earlier lifetime of the item has used: all 39 values present, none at its first-run value.
+// Its "Current Ticks" is usedTicks; the load finds no restart while the tick count is at or above it.
+const uint32_t usedTicks = 900000;
+KeyValues usedKey();
+// The names of the key's 39 values, in the order the first run writes them.
+std::vector<std::wstring> itemValueNames();
+
+// Makes the key anew holding exactly these values, bypassing the device's counts and faults.
+void storeKey(const KeyValues& values);
 
 // Read straight from the key, as stored: the type and every byte.
 struct StoredValue {

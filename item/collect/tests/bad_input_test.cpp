@@ -125,47 +125,48 @@ protected:
     {
         PassTest::SetUp();
         loadStore(&firstRun, now);
-        rebuildKey();
+        storeKey(usedKey());
         loadStore(&used, now);
     }
 
-    void rebuildKey()
-    {
-        ASSERT_TRUE(emptyItemKey());
-        storeUsedSettings();
-    }
-
-    // Stores the damaged value over the used settings; returns the bytes the load should keep for it.
+    // Stores the used key with the value damaged; returns the bytes the load should keep for it.
     std::basic_string<uint8_t> damage(const Schema& value, Damage how)
     {
-        StoredValue good = storedValue(value.name);
+        KeyValues key = usedKey();
+        const KeyValue good = *key.find(value.name);
         std::basic_string<uint8_t> bytes(good.bytes.begin(), good.bytes.end());
+        std::basic_string<uint8_t> loaded = bytes;
         std::basic_string<uint8_t> fallback = storedForm(firstRun, value);
         DWORD size = storedSize(value.field);
         switch (how) {
         case missing:
-            removeValue(value.name);
-            return fallback;
+            key.remove(value.name);
+            loaded = fallback;
+            break;
         case otherType:
-            storeValue(value.name, value.field == real || value.field == time ? REG_DWORD : REG_BINARY,
-                       bytes.data(), size);
-            return bytes;
+            key.set(value.name, value.field == real || value.field == time ? REG_DWORD : REG_BINARY, bytes.data(),
+                    size);
+            break;
         case shorter:
-            storeValue(value.name, good.type, bytes.data(), size - 1);
-            return fallback.replace(0, size - 1, bytes, 0, size - 1);
+            key.set(value.name, good.type, bytes.data(), size - 1);
+            loaded = fallback.replace(0, size - 1, bytes, 0, size - 1);
+            break;
         case longer:
             bytes.resize(size + 2, 0x41);
-            storeValue(value.name, good.type, bytes.data(), size + 2);
-            return fallback;
+            key.set(value.name, good.type, bytes.data(), size + 2);
+            loaded = fallback;
+            break;
         case unterminated:
             // Text follows the stored part too: the registry counts a terminator it finds just past a text.
             bytes.assign(size + 2, 0);
             for (DWORD i = 0; i < size + 2; i += 2)
                 bytes[i] = uint8_t('A' + i / 2 % 26);
-            storeValue(value.name, good.type, bytes.data(), size);
-            return bytes.substr(0, size);
+            key.set(value.name, good.type, bytes.data(), size);
+            loaded = bytes.substr(0, size);
+            break;
         }
-        return bytes;
+        storeKey(key);
+        return loaded;
     }
 
     // A first pass, the answer, and passes while time goes on: figures a user could read.
@@ -208,7 +209,6 @@ TEST_F(BadInput, EveryValueDamagedKeepsTheFallbacksAndTheItemRuns)
                                std::string(value.name, value.name + wcslen(value.name));
             now = loadTicks;
             setDeviceClock(now);
-            rebuildKey();
             std::basic_string<uint8_t> expected = kept(value, damage(value, how));
             bool firstRunStart = value.offset == offsetof(StatusSnapshot, lastTicks) &&
                                  (how == missing || how == otherType);
@@ -223,7 +223,6 @@ TEST_F(BadInput, EveryValueDamagedKeepsTheFallbacksAndTheItemRuns)
                     << what << ": " << std::string(other.name, other.name + wcslen(other.name));
             }
             EXPECT_EQ(deviceRegistryWrites(nullptr), firstRunStart ? 39 : 0) << what;
-            rebuildKey();
             damage(value, how);
             runItem(what);
         }

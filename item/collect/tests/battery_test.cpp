@@ -246,9 +246,7 @@ TEST_F(Battery, HiddenFiguresAreNotSampled)
 // With the battery row hidden from the start, a level the device reports is never compared.
 TEST_F(Battery, HiddenBatteryRowLeavesTheStatisticsStill)
 {
-    storeUsedSettings();
-    storeDword(L"Show Battery Info", 0);
-    storeDword(L"Current Battery Percent", 60);
+    storeKey(usedKey().dword(L"Show Battery Info", 0).dword(L"Current Battery Percent", 60));
     StatusSnapshot loaded = {};
     loadStore(&loaded, usedTicks);
     deviceResetCounts();
@@ -360,15 +358,14 @@ TEST_F(Battery, ExternalPowerRewritesOnEveryPass)
 // The interval of a measurement runs on across a soft reset through the carried seconds.
 TEST_F(Battery, ElapsedTimeIsCarriedAcrossASoftReset)
 {
-    storeUsedSettings();
-    storeDword(L"Current Ticks", 3600000);
-    storeDword(L"BatEstRemainTime Ticks", 3000000);
-    storeDword(L"BatEstRemainTime Prior Secs", 0);
-    storeDword(L"Time Calc Type", 2);
-    storeDword(L"Current Battery Percent", 50);
-    storeDword(L"Bat TPP Total nbData", 3);
-    double totalSum = 360.0;
-    storeValue(L"Bat TPP Total Sum", REG_BINARY, &totalSum, sizeof totalSum);
+    storeKey(usedKey()
+                 .dword(L"Current Ticks", 3600000)
+                 .dword(L"BatEstRemainTime Ticks", 3000000)
+                 .dword(L"BatEstRemainTime Prior Secs", 0)
+                 .dword(L"Time Calc Type", 2)
+                 .dword(L"Current Battery Percent", 50)
+                 .dword(L"Bat TPP Total nbData", 3)
+                 .real(L"Bat TPP Total Sum", 360.0));
     setDeviceClock(60000);
     StatusSnapshot loaded = {};
     loadStore(&loaded, 60000);

@@ -99,11 +99,11 @@ TEST_F(FaultWalk, EachFirstRunWriteFailedInTurn)
     StatusSnapshot reference = *liveSnapshot;
     firstPass();
     ASSERT_TRUE(sameStored(*liveSnapshot, reference)) << "a whole first run loads as it was written";
-    std::vector<const WCHAR*> names = itemValueNames();
+    std::vector<std::wstring> names = itemValueNames();
     ASSERT_EQ(names.size(), 39u);
 
     for (size_t nth = 1; nth <= names.size(); ++nth) {
-        std::string what = "write " + std::to_string(nth) + " (" + narrow(names[nth - 1]) + ") failing";
+        std::string what = "write " + std::to_string(nth) + " (" + narrow(names[nth - 1].c_str()) + ") failing";
         ASSERT_TRUE(emptyItemKey());
         deviceResetCounts();
         OpenCounts before = openCounts();
@@ -111,9 +111,9 @@ TEST_F(FaultWalk, EachFirstRunWriteFailedInTurn)
         firstPass();
         ASSERT_NE(liveSnapshot, nullptr) << what;
         EXPECT_TRUE(sameStored(*liveSnapshot, reference)) << what << ": the settings in memory are the first run's";
-        for (const WCHAR* name : names) {
-            bool failedOnlyWrite = name == names[nth - 1] && deviceRegistryWrites(name) == 1;
-            EXPECT_EQ(storedValue(name).present, !failedOnlyWrite) << what << ": " << narrow(name);
+        for (const std::wstring& name : names) {
+            bool failedOnlyWrite = name == names[nth - 1] && deviceRegistryWrites(name.c_str()) == 1;
+            EXPECT_EQ(storedValue(name.c_str()).present, !failedOnlyWrite) << what << ": " << narrow(name.c_str());
         }
         EXPECT_TRUE(openCounts() == before) << what << ": no key, handle or drawing object left open";
 
@@ -128,33 +128,30 @@ TEST_F(FaultWalk, EachFirstRunWriteFailedInTurn)
 // load, which the pass then saves anyway.
 TEST_F(FaultWalk, EachLoadReadFailedInTurn)
 {
-    ASSERT_TRUE(emptyItemKey());
-    storeUsedSettings();
+    storeKey(usedKey());
     firstPass();
     StatusSnapshot intact = *liveSnapshot;
     ASSERT_EQ(deviceCalls(L"RegQueryValueExW"), 40) << "the type of \"Current Ticks\", then every value";
 
-    std::vector<std::pair<const WCHAR*, DWORD>> reads;
-    for (const WCHAR* name : itemValueNames())
+    std::vector<std::pair<std::wstring, DWORD>> reads;
+    for (const std::wstring& name : itemValueNames())
         reads.push_back({name, 1});
     reads.push_back({L"Current Ticks", 2});
     for (const auto& read : reads) {
-        std::string what = "read " + std::to_string(read.second) + " of " + narrow(read.first) + " failing";
+        const WCHAR* name = read.first.c_str();
+        std::string what = "read " + std::to_string(read.second) + " of " + narrow(name) + " failing";
         StatusSnapshot expected = intact;
         if (read.second == 1) {
-            ASSERT_TRUE(emptyItemKey());
-            storeUsedSettings();
-            removeValue(read.first);
+            storeKey(usedKey().remove(name));
             firstPass();
             expected = *liveSnapshot;
         }
-        ASSERT_TRUE(emptyItemKey());
-        storeUsedSettings();
+        storeKey(usedKey());
         deviceResetCounts();
         OpenCounts before = openCounts();
-        ASSERT_TRUE(deviceSetFaultAt(L"RegQueryValueExW", read.first, faultNth, read.second));
+        ASSERT_TRUE(deviceSetFaultAt(L"RegQueryValueExW", name, faultNth, read.second));
         firstPass();
-        deviceSetFault(L"RegQueryValueExW", read.first, faultOff);
+        deviceSetFault(L"RegQueryValueExW", name, faultOff);
         EXPECT_EQ(deviceCalls(L"RegQueryValueExW"), 40) << what << ": the load reads on after the failure";
         EXPECT_TRUE(sameStored(*liveSnapshot, expected)) << what;
         EXPECT_TRUE(openCounts() == before) << what << ": no key left open";
@@ -168,10 +165,7 @@ TEST_F(FaultWalk, EachCallOfAPassFailedInTurn)
 {
     deviceAddCard(cardName, 64 << 20, 32 << 20);
     deviceAddCard(secondCard, 32 << 20, 16 << 20);
-    storeUsedSettings();
-    storeDword(L"Show Memory Info", 1);
-    storeDword(L"Show Storage Info", 1);
-    storeDword(L"Show Battery Voltage", 1);
+    storeKey(usedKey().dword(L"Show Memory Info", 1).dword(L"Show Storage Info", 1).dword(L"Show Battery Voltage", 1));
     firstPass();
     nextPass(window, true);
 

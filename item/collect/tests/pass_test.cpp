@@ -136,8 +136,8 @@ TEST_F(Pass, FirstPassFillsAnEmptyKeyAndRepaintsTheWholeWindow)
     EXPECT_EQ(liveSnapshot->minLevelStep, 100);
     WriteCounts writes = registryWrites();
     EXPECT_EQ(writes.size(), 39u);
-    for (const WCHAR* name : itemValueNames())
-        EXPECT_EQ(storedValue(name).present, true) << name;
+    for (const std::wstring& name : itemValueNames())
+        EXPECT_EQ(storedValue(name.c_str()).present, true) << testing::PrintToString(name);
     EXPECT_EQ(writes[L"Current Ticks"], 2) << "the first run, then the pass";
     EXPECT_EQ(storedDword(L"Current Ticks"), now);
     ASSERT_EQ(deviceInvalidations(), 1);
@@ -158,22 +158,22 @@ TEST_F(Pass, IdlePassWritesOnlyTheTickCount)
 
 TEST_F(Pass, LoadWithoutARestartChangesOnlyTheTickCount)
 {
-    storeUsedSettings();
-    storeDword(L"Current Battery Percent", 100);  // as the device reports
+    storeKey(usedKey().dword(L"Current Battery Percent", 100));  // as the device reports
     std::vector<StoredValue> before;
-    for (const WCHAR* name : itemValueNames())
-        before.push_back(storedValue(name));
+    for (const std::wstring& name : itemValueNames())
+        before.push_back(storedValue(name.c_str()));
     deviceResetCounts();
     collectionPass(window, true);
 
     EXPECT_EQ(registryWrites(), (WriteCounts{{L"Current Ticks", 1}}));
-    std::vector<const WCHAR*> names = itemValueNames();
+    std::vector<std::wstring> names = itemValueNames();
     for (size_t i = 0; i < names.size(); ++i) {
-        StoredValue after = storedValue(names[i]);
-        if (wcscmp(names[i], L"Current Ticks") == 0) {
-            EXPECT_EQ(storedDword(names[i]), now);
+        StoredValue after = storedValue(names[i].c_str());
+        if (names[i] == L"Current Ticks") {
+            EXPECT_EQ(storedDword(names[i].c_str()), now);
         } else {
-            EXPECT_TRUE(after.type == before[i].type && after.bytes == before[i].bytes) << names[i];
+            EXPECT_TRUE(after.type == before[i].type && after.bytes == before[i].bytes)
+                << testing::PrintToString(names[i]);
         }
     }
     EXPECT_EQ(liveSnapshot->tppTotalCount, 30u);

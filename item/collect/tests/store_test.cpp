@@ -130,8 +130,7 @@ TEST_F(Store, EmptyKeyReceivesEveryFirstRunValue)
 
 TEST_F(Store, CurrentTicksOfAnotherTypeMakesAFirstRunThatOverwritesTheStatistics)
 {
-    storeUsedSettings();
-    storeText(L"Current Ticks", L"900000");
+    storeKey(usedKey().text(L"Current Ticks", L"900000"));
     deviceResetCounts();
     load();
     expectFirstRun();
@@ -139,7 +138,7 @@ TEST_F(Store, CurrentTicksOfAnotherTypeMakesAFirstRunThatOverwritesTheStatistics
 
 TEST_F(Store, StoredSettingsAreLoadedAndNothingIsWritten)
 {
-    storeUsedSettings();
+    storeKey(usedKey());
     deviceResetCounts();
     load();
     const struct {
@@ -186,9 +185,7 @@ TEST_F(Store, MissingValuesFallBackToTheirFirstRunValues)
         {L"Time Calc Type", 2},
     };
     for (const auto& missing : cases) {
-        ASSERT_TRUE(emptyItemKey());
-        storeUsedSettings();
-        removeValue(missing.name);
+        storeKey(usedKey().remove(missing.name));
         deviceResetCounts();
         load();
         EXPECT_EQ(numberValue(missing.name)->field(snapshot), missing.fallback) << missing.name;
@@ -199,8 +196,7 @@ TEST_F(Store, MissingValuesFallBackToTheirFirstRunValues)
 
 TEST_F(Store, MissingStartTimeIsTheMomentOfTheLoad)
 {
-    storeUsedSettings();
-    removeValue(L"Up Since Start TIme");
+    storeKey(usedKey().remove(L"Up Since Start TIme"));
     load();
     EXPECT_TRUE(sameTime(snapshot.upCounterStartTime, deviceClockTime()));
     EXPECT_EQ(snapshot.upCounterPriorSecs, 777u);
@@ -234,8 +230,7 @@ TEST_F(Store, ShortValuesLieOverTheFirstRunValueAndLongOnesFail)
         {L"Up Since Start TIme", 20, &now, 16, offsetof(StatusSnapshot, upCounterStartTime)},
     };
     for (const auto& value : cases) {
-        storeUsedSettings();
-        storeValue(value.name, REG_BINARY, pattern, value.size);
+        storeKey(usedKey().set(value.name, REG_BINARY, pattern, value.size));
         load();
         const uint8_t* field = reinterpret_cast<const uint8_t*>(&snapshot) + value.offset;
         EXPECT_EQ(memcmp(field, value.expected, value.expectedSize), 0) << value.name << " of " << value.size
@@ -257,9 +252,8 @@ TEST_F(Store, StartDateOfAnyLengthUpToItsBufferIsKeptToNineteenCharacters)
         {L"30 characters of a start date!", 0, today},  // 62 bytes: longer than the buffer
     };
     for (const auto& value : cases) {
-        storeUsedSettings();
         DWORD bytes = value.bytes ? value.bytes : DWORD((wcslen(value.stored) + 1) * sizeof(WCHAR));
-        storeValue(L"Start Date", REG_SZ, value.stored, bytes);
+        storeKey(usedKey().set(L"Start Date", REG_SZ, value.stored, bytes));
         load();
         EXPECT_STREQ(snapshot.startDateText, value.kept) << value.stored;
         for (int i = int(wcslen(value.kept)); i < startDateLength; ++i)
@@ -281,10 +275,8 @@ TEST_F(Store, UnreachableKeyGivesFirstRunValuesAndIsNeverCreated)
     };
     for (const auto& unreachable : cases) {
         removeItemKey();
-        if (unreachable.keyPresent) {
-            ASSERT_TRUE(emptyItemKey());
-            storeUsedSettings();
-        }
+        if (unreachable.keyPresent)
+            storeKey(usedKey());
         deviceResetCounts();
         if (unreachable.fault)
             deviceSetFault(unreachable.fault, nullptr, faultAlways);

@@ -112,11 +112,13 @@ TEST_F(UpTime, CountersRunAcrossWrapsAndCarryOverAfterASoftReset)
     const uint32_t day = 86400000;
     snapshot.rechargeStartTicks = snapshot.upCounterStartTicks = snapshot.measureStartTicks = 1000;
     snapshot.lastTicks = 1000;
+    KeyValues key;
     for (const WCHAR* start : {L"Current Ticks", L"Battery Initial Ticks", L"BatEstRemainTime Ticks", L"Up Since Init Tics"})
-        storeDword(start, 1000);
+        key.dword(start, 1000);
     for (const WCHAR* prior : {L"Battery prior seconds", L"BatEstRemainTime Prior Secs", L"Up Since Prior Secs",
                                L"Total prior seconds"})
-        storeDword(prior, 0);
+        key.dword(prior, 0);
+    storeKey(key);
     startUpTime();
     uint64_t clock = 1000;  // device milliseconds since the soft reset
     int folds = 0;
@@ -207,19 +209,18 @@ TEST_F(UpTime, LoadCarriesThePreviousBootAcrossARestart)
         {"no time since the last pass", 1 * hour, 1 * hour, false},
     };
     for (const auto& load : cases) {
-        ASSERT_TRUE(emptyItemKey());
-        storeUsedSettings();
         // As a running item leaves them: each start tick at most an interval's fold behind the stored ticks.
         uint32_t rechargeStart = load.storedTicks - 50 * minute, measureStart = load.storedTicks - 40 * minute,
                  upStart = load.storedTicks - 30 * minute;
-        storeDword(L"Current Ticks", load.storedTicks);
-        storeDword(L"Battery Initial Ticks", rechargeStart);
-        storeDword(L"Battery prior seconds", 100);
-        storeDword(L"Total prior seconds", 5000);
-        storeDword(L"BatEstRemainTime Ticks", measureStart);
-        storeDword(L"BatEstRemainTime Prior Secs", 40);
-        storeDword(L"Up Since Init Tics", upStart);
-        storeDword(L"Up Since Prior Secs", 7);
+        storeKey(usedKey()
+                     .dword(L"Current Ticks", load.storedTicks)
+                     .dword(L"Battery Initial Ticks", rechargeStart)
+                     .dword(L"Battery prior seconds", 100)
+                     .dword(L"Total prior seconds", 5000)
+                     .dword(L"BatEstRemainTime Ticks", measureStart)
+                     .dword(L"BatEstRemainTime Prior Secs", 40)
+                     .dword(L"Up Since Init Tics", upStart)
+                     .dword(L"Up Since Prior Secs", 7));
         deviceResetCounts();
         setDeviceClock(load.now);
 
@@ -261,13 +262,12 @@ TEST_F(UpTime, LoadCarriesThePreviousBootAcrossARestart)
 TEST_F(UpTime, StartTicksAheadOfTheStoredTicksCarryNothing)
 {
     const uint32_t stored = 4294954296u, ahead = stored + 13000;  // the start ticks wrapped round to 296
-    storeUsedSettings();
-    storeDword(L"Current Ticks", stored);
+    KeyValues key = usedKey().dword(L"Current Ticks", stored).dword(L"Total prior seconds", 0);
     for (const WCHAR* start : {L"Battery Initial Ticks", L"BatEstRemainTime Ticks", L"Up Since Init Tics"})
-        storeDword(start, ahead);
+        key.dword(start, ahead);
     for (const WCHAR* prior : {L"Battery prior seconds", L"BatEstRemainTime Prior Secs", L"Up Since Prior Secs"})
-        storeDword(prior, 0);
-    storeDword(L"Total prior seconds", 0);
+        key.dword(prior, 0);
+    storeKey(key);
     setDeviceClock(2000);
     StatusSnapshot loaded = {};
     loadStore(&loaded, 2000);
@@ -280,11 +280,11 @@ TEST_F(UpTime, StartTicksAheadOfTheStoredTicksCarryNothing)
 // The worked case: an hour of the previous boot, the recharge base at its tenth minute, 100 s carried.
 TEST_F(UpTime, SoftResetCarriesFiftyMinutesSinceTheRecharge)
 {
-    storeUsedSettings();
-    storeDword(L"Current Ticks", 1 * hour);
-    storeDword(L"Battery Initial Ticks", 10 * minute);
-    storeDword(L"Battery prior seconds", 100);
-    storeDword(L"Total prior seconds", 0);
+    storeKey(usedKey()
+                 .dword(L"Current Ticks", 1 * hour)
+                 .dword(L"Battery Initial Ticks", 10 * minute)
+                 .dword(L"Battery prior seconds", 100)
+                 .dword(L"Total prior seconds", 0));
     setDeviceClock(3000);
     StatusSnapshot loaded = {};
     loadStore(&loaded, 3000);

@@ -204,8 +204,10 @@ TEST_F(Options, StoredSettingsAreShownAndStoredAgainAtOk)
         {L"ResetBatTime", 1},         {L"Ignore Unreal Drain", 1},  {L"Normal Color", 0x00123456},
         {L"Warning Color", 0x00654321}, {L"Critical Color", 0x00ABCDEF},
     };
+    KeyValues key;
     for (const NamedValue& value : stored)
-        storeDword(value.name, value.value);
+        key.dword(value.name, value.value);
+    storeKey(key);
     show([](HWND dialog) {
         const std::pair<int, bool> boxes[] = {{1000, false}, {1001, true}, {1002, true}, {1003, false}, {1004, true},
                                               {1005, false}, {1006, true}, {1011, true}, {1034, true}, {1038, true},
@@ -229,9 +231,10 @@ TEST_F(Options, StoredSettingsAreShownAndStoredAgainAtOk)
 TEST_F(Options, UnreadableValuesShowTheirDefaultsAndTheTypeIsNotChecked)
 {
     const BYTE eightBytes[8] = {10, 0, 0, 0, 0, 0, 0, 0};
-    storeValue(L"Bat Red Level", REG_BINARY, eightBytes, sizeof eightBytes);
     const BYTE twoZeroBytes[2] = {0, 0};
-    storeValue(L"Show Up Time Info", REG_BINARY, twoZeroBytes, sizeof twoZeroBytes);
+    storeKey(KeyValues()
+                 .set(L"Bat Red Level", REG_BINARY, eightBytes, sizeof eightBytes)
+                 .set(L"Show Up Time Info", REG_BINARY, twoZeroBytes, sizeof twoZeroBytes));
     show([](HWND dialog) {
         EXPECT_EQ(controlText(dialog, IDC_BATTERY_CRITICAL), L"25") << "too long for four bytes";
         EXPECT_FALSE(boxChecked(dialog, IDC_SHOW_UP_TIME_INFO)) << "two zero bytes read as 0";
@@ -254,7 +257,7 @@ TEST_F(Options, CalcTypeIsShownByItsRadioButtonAndNoneStoresTwo)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << "stored " << test.stored << ", clicked " << test.clicked);
-        storeDword(L"Time Calc Type", test.stored);
+        storeKey(KeyValues().dword(L"Time Calc Type", test.stored));
         show([&](HWND dialog) {
             for (int button : calcButtons)
                 EXPECT_EQ(boxChecked(dialog, button), button == test.shown) << "button " << button;
@@ -361,11 +364,12 @@ TEST_F(Options, OpeningAppliesTheEnableRulesToTheStoredSwitches)
         SCOPED_TRACE(testing::Message() << "battery " << test.battery << ", recharge " << test.recharge
                                         << ", estimate " << test.estimate << ", memory " << test.memory
                                         << ", cards " << test.cards);
-        storeDword(L"Show Battery Info", test.battery);
-        storeDword(L"Show Battery Time", test.recharge);
-        storeDword(L"Show Bat Remaining Time", test.estimate);
-        storeDword(L"Show Memory Info", test.memory);
-        storeDword(L"Show Storage Info", test.cards);
+        storeKey(KeyValues()
+                     .dword(L"Show Battery Info", test.battery)
+                     .dword(L"Show Battery Time", test.recharge)
+                     .dword(L"Show Bat Remaining Time", test.estimate)
+                     .dword(L"Show Memory Info", test.memory)
+                     .dword(L"Show Storage Info", test.cards));
         show([&](HWND dialog) {
             expectEnabled(dialog, batteryControls, test.batteryEnabled, "battery");
             expectEnabled(dialog, std::vector<int>{IDC_RESET_ON_FULL_CHARGE}, test.fullChargeEnabled, "full charge");
@@ -509,9 +513,10 @@ TEST_F(Options, ArrowKeysStepTheirOwnThresholdWithinZeroToHundred)
 
 TEST_F(Options, EachColourButtonPicksItsOwnColour)
 {
-    storeDword(L"Normal Color", 0x00102030);
-    storeDword(L"Warning Color", 0x00405060);
-    storeDword(L"Critical Color", 0x00708090);
+    storeKey(KeyValues()
+                 .dword(L"Normal Color", 0x00102030)
+                 .dword(L"Warning Color", 0x00405060)
+                 .dword(L"Critical Color", 0x00708090));
     queueAnswer(pickColour(0x00010203));
     queueAnswer(pickColour(0x00040506));
     queueAnswer(press(IDCANCEL));
@@ -574,17 +579,18 @@ TEST_F(Options, CustomColoursAreOfferedAgainInALaterShowing)
 
 TEST_F(Options, ClearDataAsksAndEmptiesTheStatisticsOnlyOnYes)
 {
-    const BYTE sum[8] = {0, 0, 0, 0, 0, 0x88, 0xC3, 0x40};  // 10000.0
     const NamedValue untouched[] = {{L"Bat TPP Last Meas Secs", 600}, {L"Bat Valid Meas", 1},
                                     {L"Current Battery Percent", 80}, {L"Minimum Bat Lvl Increment", 2}};
+    KeyValues statistics = KeyValues()
+                               .dword(L"Bat TPP Total nbData", 40)
+                               .dword(L"Bat TPP Charge nbData", 10)
+                               .real(L"Bat TPP Total Sum", 10000.0)
+                               .real(L"Bat TPP Charge Sum", 10000.0);
+    for (const NamedValue& value : untouched)
+        statistics.dword(value.name, value.value);
     for (int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
-        storeDword(L"Bat TPP Total nbData", 40);
-        storeDword(L"Bat TPP Charge nbData", 10);
-        storeValue(L"Bat TPP Total Sum", REG_BINARY, sum, sizeof sum);
-        storeValue(L"Bat TPP Charge Sum", REG_BINARY, sum, sizeof sum);
-        for (const NamedValue& value : untouched)
-            storeDword(value.name, value.value);
+        storeKey(statistics);
         deviceResetCounts();
         queueAnswer(press(answer));
         HWND shownDialog = nullptr;

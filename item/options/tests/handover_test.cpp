@@ -8,13 +8,11 @@
 #include "control.h"
 #include "driver.h"
 #include "item_key.h"
-#include "state/state.h"
+#include "item_state.h"
 #include "options/options.h"
 #include "resources/options_ids.h"
 
 namespace {
-
-CRITICAL_SECTION* const itemLocks[] = {&collectLock, &snapshotLock, &registryLock, &paintLock};
 
 class HandOver : public testing::Test {
 protected:
@@ -22,21 +20,13 @@ protected:
     {
         deviceReset();
         emptyItemKey();
-        for (CRITICAL_SECTION* lock : itemLocks)
-            InitializeCriticalSection(lock);
-        liveSnapshot = newSnapshot();
-        itemAlive = 1;
-        settingsChanged = 0;
+        startItemState();
+        answerItemState(runningSnapshot());
     }
 
     void TearDown() override
     {
-        itemAlive = 0;
-        settingsChanged = 0;
-        freeSnapshot(liveSnapshot);
-        liveSnapshot = nullptr;
-        for (CRITICAL_SECTION* lock : itemLocks)
-            DeleteCriticalSection(lock);
+        endItemState();
         removeItemKey();
     }
 
@@ -117,8 +107,10 @@ TEST_F(HandOver, OkCopiesEverySettingIntoTheLiveSnapshot)
         {L"Critical Color", 0x00ABCDEF, 0x00ABCDEF,
          [](const StatusSnapshot& s) -> int64_t { return s.criticalColor; }},
     };
+    KeyValues key;
     for (const Field& field : fields)
-        storeDword(field.name, field.stored);
+        key.dword(field.name, field.stored);
+    storeKey(key);
     StatusSnapshot before;
     memset(&before, 0x5A, sizeof before);
     putStatistics(&before, gathered);
@@ -201,6 +193,7 @@ TEST_F(HandOver, ClearDataEmptiesTheLiveStatisticsOnlyOnYes)
 }
 
 struct LockHolder {
+    std::vector<CRITICAL_SECTION*> locks;  // taken in this order
     HANDLE held;
     HANDLE release;
 };
@@ -208,33 +201,45 @@ struct LockHolder {
 DWORD WINAPI holdLocks(void* parameter)
 {
     LockHolder* holder = static_cast<LockHolder*>(parameter);
-    for (CRITICAL_SECTION* lock : itemLocks)
+    for (CRITICAL_SECTION* lock : holder->locks)
         EnterCriticalSection(lock);
     SetEvent(holder->held);
     WaitForSingleObjectEx(holder->release, INFINITE, FALSE);
-    for (CRITICAL_SECTION* lock : itemLocks)
-        LeaveCriticalSection(lock);
+    for (auto lock = holder->locks.rbegin(); lock != holder->locks.rend(); ++lock)
+        LeaveCriticalSection(*lock);
     return 0;
 }
 
-// Another thread holds every lock: a dialog that took one would never end.
+// Other threads hold every lock: a dialog that took one would never end. The item's lock rules never let one
+// thread hold registryLock and snapshotLock together, so one thread holds registryLock and another the rest.
 TEST_F(HandOver, WithoutTheItemNoLockIsTakenAndTheSnapshotIsLeftAlone)
 {
     itemAlive = 0;
     putStatistics(liveSnapshot, gathered);
     liveSnapshot->showBatteryInfo = 1;
-    LockHolder holder = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    HANDLE thread = CreateThread(nullptr, 0, holdLocks, &holder, 0, nullptr);
-    WaitForSingleObjectEx(holder.held, INFINITE, FALSE);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    LockHolder holders[] = {
+        {{&collectLock, &paintLock, &snapshotLock}, CreateEventW(nullptr, TRUE, FALSE, nullptr), release},
+        {{&registryLock}, CreateEventW(nullptr, TRUE, FALSE, nullptr), release},
+    };
+    std::vector<HANDLE> threads;
+    for (LockHolder& holder : holders) {
+        threads.push_back(CreateThread(nullptr, 0, holdLocks, &holder, 0, nullptr));
+        WaitForSingleObjectEx(holder.held, INFINITE, FALSE);
+    }
     queueAnswer(press(IDYES));
     show([](HWND dialog) {
         click(dialog, IDC_CLEAR_DATA);
         click(dialog, IDC_SHOW_BATTERY_INFO);
     });
-    SetEvent(holder.release);
-    WaitForSingleObjectEx(thread, INFINITE, FALSE);
-    for (HANDLE handle : {thread, holder.held, holder.release})
-        CloseHandle(handle);
+    SetEvent(release);
+    for (HANDLE thread : threads) {
+        WaitForSingleObjectEx(thread, INFINITE, FALSE);
+        CloseHandle(thread);
+    }
+    for (const LockHolder& holder : holders)
+        CloseHandle(holder.held);
+    CloseHandle(release);
     EXPECT_EQ(storedValue(L"Show Battery Info").dword(), 0u);
     EXPECT_EQ(storedValue(L"Bat TPP Total nbData").dword(), 0u);
     expectStatistics(liveSnapshot, gathered);

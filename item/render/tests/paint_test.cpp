@@ -8,7 +8,7 @@
 #include "control.h"
 #include "core/tests/rects.h"
 #include "core/rows.h"
-#include "state/state.h"
+#include "item_state.h"
 #include "platform/today.h"
 #include "core/gauge.h"
 #include "render/measure.h"
@@ -21,9 +21,9 @@ namespace {
 const COLORREF textColor = RGB(0, 0, 0);
 const COLORREF watermark = RGB(173, 216, 230);
 const COLORREF otherTodayColor = RGB(255, 255, 255);
-const COLORREF normal = RGB(0, 160, 0);
-const COLORREF warning = RGB(230, 200, 0);
-const COLORREF critical = RGB(200, 0, 0);
+const COLORREF normal = runningSnapshot().normalColor;
+const COLORREF warning = runningSnapshot().warningColor;
+const COLORREF critical = runningSnapshot().criticalColor;
 
 enum IconColor : COLORREF {
     itemIconColor = RGB(255, 0, 255),
@@ -64,59 +64,9 @@ HICON markerIcon(COLORREF color)
     return icon;
 }
 
-// Every row shown, two cards; the gauge colours as the collector's threshold rules give them.
-StatusSnapshot everyRow(int32_t mainPercent)
-{
-    StatusSnapshot s = {};
-    s.showBatteryInfo = s.showBackupBattery = s.showVoltage = s.showRechargeTime = s.showRemainingTime = 1;
-    s.showMemoryInfo = s.showStorageInfo = s.showUpTimeInfo = 1;
-    s.normalColor = normal;
-    s.warningColor = warning;
-    s.criticalColor = critical;
-    s.batteryWarnLevel = 50;
-    s.batteryCriticalLevel = 25;
-    s.backupGaugeWidth = 6;
-    s.mainPercent = mainPercent;
-    s.mainColor = batteryColor(s, mainPercent);
-    s.backupPercent = 60;
-    s.backupColor = batteryColor(s, s.backupPercent);
-    s.batteryVolts = 3.95;
-    s.rechargeHours = 5;
-    s.rechargeMinutes = 7;
-    s.remainingHours = 3;
-    s.remainingMinutes = 20;
-    s.storageTotalMB = 12.5;
-    s.storageUsedMB = 5.1;
-    s.storageFreeMB = 7.4;
-    s.storageUsedPercent = 40.8;
-    s.storageColor = memoryColor(s, s.storageUsedPercent, 70, 90);
-    s.programTotalMB = 19.5;
-    s.programUsedMB = 10.0;
-    s.programFreeMB = 9.5;
-    s.programUsedPercent = 51.3;
-    s.programColor = memoryColor(s, s.programUsedPercent, 50, 75);
-    s.storageSharePercent = 39.0;
-    s.cardCount = 2;
-    const double cardTotals[] = {61.2, 122.0};
-    const double cardUsed[] = {87.0, 93.5};  // the free figures shown are narrower than their totals
-    for (int card = 0; card < s.cardCount; ++card) {
-        s.cardTotalMB[card] = cardTotals[card];
-        s.cardUsedPercent[card] = cardUsed[card];
-        s.cardUsedMB[card] = cardTotals[card] * cardUsed[card] / 100;
-        s.cardFreeMB[card] = cardTotals[card] - s.cardUsedMB[card];
-        s.cardColor[card] = memoryColor(s, cardUsed[card], 70, 90);
-    }
-    s.softResetHours = 2;
-    s.softResetMinutes = 3;
-    s.upCounterHours = 12;
-    s.upCounterMinutes = 5;
-    s.upCounterStartTime = {2026, 3, 6, 7, 9, 30, 0, 0};
-    return s;
-}
-
 StatusSnapshot noRow()
 {
-    StatusSnapshot s = everyRow(80);
+    StatusSnapshot s = runningSnapshot();
     s.showBatteryInfo = s.showMemoryInfo = s.showStorageInfo = s.showUpTimeInfo = 0;
     return s;
 }
@@ -143,16 +93,15 @@ Item openItem(const StatusSnapshot& snapshot)
     item.record.fEnabled = TRUE;
     item.record.hinstDLL = instance;
     item.window = InitializeCustomItem(&item.record, item.parent);
-    liveSnapshot = newSnapshot();
-    *liveSnapshot = snapshot;
-    liveSnapshot->itemIcon = markerIcon(itemIconColor);
-    liveSnapshot->batteryRowIcon = markerIcon(batteryIconColor);
-    liveSnapshot->memoryRowIcon = markerIcon(memoryIconColor);
-    liveSnapshot->cardRowIcon = markerIcon(cardIconColor);
-    liveSnapshot->upTimeRowIcon = markerIcon(upTimeIconColor);
+    StatusSnapshot live = snapshot;
+    live.itemIcon = markerIcon(itemIconColor);
+    live.batteryRowIcon = markerIcon(batteryIconColor);
+    live.memoryRowIcon = markerIcon(memoryIconColor);
+    live.cardRowIcon = markerIcon(cardIconColor);
+    live.upTimeRowIcon = markerIcon(upTimeIconColor);
+    answerItemState(live);
     rowTextHeight = 10;
     SetWindowPos(item.window, nullptr, 0, 0, 240, itemHeight(rowCount(snapshot), rowTextHeight), SWP_NOZORDER);
-    firstQueryPending = 0;
     return item;
 }
 
@@ -261,7 +210,7 @@ void expectGauge(const Picture& picture, const RECT& gauge, const RECT& fill, CO
 
 TEST(Paint, FramesAndFillsLieOnTheLayout)
 {
-    Item item = openItem(everyRow(80));
+    Item item = openItem(runningSnapshot());
     Picture picture = paint(item);
     const StatusSnapshot& live = *liveSnapshot;
     EXPECT_EQ(live.mainGaugeRect, (RECT{51, 3, 100, 13}));
@@ -278,7 +227,7 @@ TEST(Paint, FramesAndFillsLieOnTheLayout)
 // Columns that the text touches tell its alignment.
 TEST(Paint, TextsSitInTheirBoxesByTheirAlignment)
 {
-    Item item = openItem(everyRow(80));
+    Item item = openItem(runningSnapshot());
     Picture picture = paint(item);
     const StatusSnapshot& live = *liveSnapshot;
     enum Alignment { left, centre, right };
@@ -349,7 +298,7 @@ TEST(Paint, MemoryLabelShortOnOneRowLongOnTwo)
 
 TEST(Paint, LayoutReachesBothSnapshots)
 {
-    Item item = openItem(everyRow(80));
+    Item item = openItem(runningSnapshot());
     paint(item);
     // The template widths are Tahoma's: the layout measured in the item's font.
     EXPECT_EQ(liveSnapshot->percentTextWidth, 30);
@@ -378,7 +327,7 @@ TEST(Paint, MainFillInItsLevelsColourAndWidth)
     const Case cases[] = {{100, normal}, {51, normal}, {50, warning}, {26, warning}, {25, critical}, {3, critical}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.percent << "%");
-        Item item = openItem(everyRow(c.percent));
+        Item item = openItem(runningSnapshot(c.percent));
         Picture picture = paint(item);
         const RECT& gauge = liveSnapshot->mainGaugeRect;
         expectGauge(picture, gauge, fillGauge(gauge, c.percent, false, false), c.color);
@@ -389,7 +338,7 @@ TEST(Paint, MainFillInItsLevelsColourAndWidth)
 TEST(Paint, ChargingIsWrittenOverTheFill)
 {
     for (uint8_t charging : {0, 1}) {
-        StatusSnapshot snapshot = everyRow(100);
+        StatusSnapshot snapshot = runningSnapshot(100);
         snapshot.onExternalPower = charging;
         Item item = openItem(snapshot);
         Picture picture = paint(item);
@@ -406,7 +355,7 @@ TEST(Paint, ChargingIsWrittenOverTheFill)
 // The font's descent reaches below the row box: "Today" keeps the tail of its "y".
 TEST(Paint, DescendersAreNotCutOff)
 {
-    StatusSnapshot snapshot = everyRow(80);
+    StatusSnapshot snapshot = runningSnapshot();
     snapshot.upCounterStartTime = {2026, 1, 4, 1, 7, 9, 0, 0};  // earlier on the device's own date
     Item item = openItem(snapshot);
     Picture picture = paint(item);
@@ -420,7 +369,7 @@ TEST(Paint, DescendersAreNotCutOff)
 // "10:00" or "00:00" had room for "1192:" only.
 TEST(Paint, TimesOfMoreThanHundredHoursShowWhole)
 {
-    StatusSnapshot snapshot = everyRow(80);
+    StatusSnapshot snapshot = runningSnapshot();
     snapshot.rechargeHours = snapshot.softResetHours = 1192;
     snapshot.rechargeMinutes = snapshot.softResetMinutes = 5;
     Item item = openItem(snapshot);
@@ -451,7 +400,7 @@ TEST(Paint, ChargingStaysInsideTheMainRepaintRectangle)
 {
     for (int32_t rechargeHours : {5, 1192}) {
         SCOPED_TRACE(testing::Message() << "recharge " << rechargeHours << " hours");
-        StatusSnapshot snapshot = everyRow(100);
+        StatusSnapshot snapshot = runningSnapshot(100);
         snapshot.rechargeHours = rechargeHours;
         Item item = openItem(snapshot);
         Picture off = paint(item);
@@ -485,7 +434,7 @@ TEST(Paint, EveryRowOffDrawsOnlyTheItemIconOverTheTodayBackground)
 
 TEST(Paint, RowIconsBesideTheirRowsAndTheCardIconOnce)
 {
-    StatusSnapshot snapshot = everyRow(80);
+    StatusSnapshot snapshot = runningSnapshot();
     snapshot.cardCount = 4;
     Item item = openItem(snapshot);
     Picture picture = paint(item);
@@ -502,7 +451,7 @@ TEST(Paint, RowIconsBesideTheirRowsAndTheCardIconOnce)
 
 TEST(Paint, DivisionMarkerAtThePointerOnlyWhileDragging)
 {
-    StatusSnapshot snapshot = everyRow(80);
+    StatusSnapshot snapshot = runningSnapshot();
     snapshot.dragX = 120;
     Item item = openItem(snapshot);
     Picture still = paint(item);
@@ -523,7 +472,7 @@ TEST(Paint, DivisionMarkerAtThePointerOnlyWhileDragging)
 
 TEST(Paint, APaintDeletesEveryObjectItCreates)
 {
-    Item item = openItem(everyRow(80));
+    Item item = openItem(runningSnapshot());
     paint(item);
     int alive = deviceGdiObjectsAlive();
     int created = deviceGdiObjectsCreated();
@@ -540,7 +489,7 @@ TEST(Paint, APaintDeletesEveryObjectItCreates)
 // laid out, and writes nothing into liveSnapshot.
 TEST(Paint, DrawItemDrawsTheSamePixelsIntoAMemoryBitmap)
 {
-    Item item = openItem(everyRow(40));
+    Item item = openItem(runningSnapshot(40));
     Picture painted = paint(item);
     StatusSnapshot laidOut = *liveSnapshot;
     HDC screen = GetDC(nullptr);

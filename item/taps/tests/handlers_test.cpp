@@ -6,7 +6,7 @@
 #include <vector>
 #include "control.h"
 #include "item_key.h"
-#include "lock_rules.h"
+#include "item_state.h"
 #include "collect/pass.h"
 #include "collect/store.h"
 #include "state/state.h"
@@ -96,7 +96,7 @@ DWORD WINAPI releaseWhenDue(void* timer)
     return 0;
 }
 
-// The item's state as the entry and a first pass leave it, with one made-up layout: battery row on top, the
+// The item's state as the entry and a first answer leave it, with one made-up layout: battery row on top, the
 // memory row below (storage gauge 60..100, program gauge 99..160), four cards, the up-time row.
 class Stylus : public ::testing::Test {
 protected:
@@ -105,18 +105,8 @@ protected:
         deviceReset();
         deviceSetLaunchHook(recordLaunch);
         EXPECT_TRUE(emptyItemKey());
-        InitializeCriticalSection(&collectLock);
-        InitializeCriticalSection(&snapshotLock);
-        InitializeCriticalSection(&registryLock);
-        declareItemLockRules();
-        liveSnapshot = newSnapshot();
-        tapCopy = newSnapshot();
-        collectorCopy = newSnapshot();
-        itemInstance = GetModuleHandleW(nullptr);
-        firstQueryPending = settingsChanged = dragActive = dragMoved = 0;
-        StatusSnapshot& s = *liveSnapshot;
-        s.showBatteryInfo = s.showRechargeTime = s.showRemainingTime = s.showBackupBattery = 1;
-        s.showMemoryInfo = s.showStorageInfo = s.showUpTimeInfo = 1;
+        startItemState();
+        StatusSnapshot s = runningSnapshot();
         s.itemIconRect = {0, 0, 20, 18};
         s.mainBatteryHitRect = {51, 0, 150, 13};
         s.rechargeHitRect = {150, 0, 190, 13};
@@ -143,13 +133,10 @@ protected:
         s.upCounterPriorSecs = 5000;
         s.timeCalcType = 2;
         s.memoryDisplayType = 2;
-        s.normalColor = RGB(0, 255, 0);
-        s.warningColor = RGB(255, 255, 0);
-        s.criticalColor = RGB(255, 0, 0);
         s.storageWarnLevel = 40;
         s.storageCriticalLevel = 90;
-        s.programWarnLevel = 50;
-        s.programCriticalLevel = 75;
+        colourGauges(s);
+        answerItemState(s);
         window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 240, 60, nullptr, nullptr, nullptr, nullptr);
         boxes.clear();
         launches.clear();
@@ -162,13 +149,7 @@ protected:
     {
         UnhookWindowsHookEx(hook);
         DestroyWindow(window);
-        freeSnapshot(liveSnapshot);
-        freeSnapshot(tapCopy);
-        freeSnapshot(collectorCopy);
-        liveSnapshot = tapCopy = collectorCopy = nullptr;
-        DeleteCriticalSection(&collectLock);
-        DeleteCriticalSection(&snapshotLock);
-        DeleteCriticalSection(&registryLock);
+        endItemState();
         deviceSetLaunchHook(nullptr);
         removeItemKey();
     }
