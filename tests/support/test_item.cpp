@@ -93,6 +93,7 @@ TestItem startItem(const ItemStart& start)
     TestItem item = {};
     InitializeCustomItemFn entry = start.source.entry;
     if (entry) {
+        item.linked = true;
         item.module = GetModuleHandleW(nullptr);
         start.source.declareLocks();
     } else {
@@ -191,7 +192,9 @@ void endItem(TestItem& item)
 void freeItem(TestItem& item)
 {
     EXPECT_TRUE(settleDevice()) << "the item's threads did not come to rest after its teardown";
-    EXPECT_EQ(deviceRunningThreads(), 0) << "the teardown ended the item's threads";
+    if (!item.linked) {
+        EXPECT_EQ(deviceRunningThreads(), 0) << "the teardown ended the item's threads";
+    }
     DestroyWindow(item.window);
     deviceCheckLocksReleased(L"the item window is destroyed");
     if (item.ownsToday)

@@ -36,6 +36,7 @@ struct TestItem {
     HWND today;
     HWND window;
     TODAYLISTITEM record;
+    bool linked;
     bool ownsModule;
     bool ownsToday;
 };
@@ -77,8 +78,9 @@ int tapInsideTheBox(TestItem& item, int x, int y, const std::function<void()>& i
 
 // Clear cache, then freeItem, as the Today screen ends an item.
 void endItem(TestItem& item);
-// After a clear cache that the test sent: the item's threads have ended, the window is destroyed with no
-// lock left held, and the Today window and library go if they were the item's.
+// After a clear cache that the test sent: the item's threads have ended (checked for a loaded item: in a
+// linked test the program's own threads start through the device too), the window is destroyed with no lock
+// left held, and the Today window and library go if they were the item's.
 void freeItem(TestItem& item);
 
 // Bytes in use in every heap of the process: the process heap, the C runtime's and any other.
