@@ -198,10 +198,12 @@ TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)
 // queried while the host's thread pumps its messages, as the Today screen's does.
 TEST_F(Spine, ThePaintAfterAPassShowsItsFigures)
 {
-    if (heapChecked())
-        GTEST_SKIP() << "under heap validation the pass's repaints do not reach this test's window (not understood)";
     TestItem item = startItem();
-    queryItem(item);
+    EXPECT_EQ(sendQuery(item), 1);
+    EXPECT_TRUE(settleDevice());
+    // Sized but not yet painted: the paint that first lays the rows out may run while the first pass below
+    // works, and a pass that put its older, empty layout back would leave every later repaint empty.
+    sizeItem(item, int(item.record.cyp));
     DevicePower power;
     deviceGetPower(&power);
     int stale = 0;
