@@ -6,7 +6,6 @@
 #include "control.h"
 #include "test_item.h"
 #include "settle.h"
-#include "platform/today.h"
 
 namespace {
 

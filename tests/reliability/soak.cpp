@@ -16,7 +16,6 @@
 #include "test_item.h"
 #include "settle.h"
 #include "options/tests/driver.h"
-#include "platform/today.h"
 #include "resources/options_ids.h"
 
 namespace {

@@ -15,7 +15,7 @@ struct ItemSource {
 };
 
 // What the Today screen's window answers the item. Without answers its DefWindowProc's 0 makes every colour
-// black and there is no watermark, so the item's background stays as its class paints it.
+// black and draws no watermark.
 struct TodayLook {
     bool answers;  // TODAYM_GETCOLOR and TODAYM_DRAWWATERMARK
     COLORREF text;

@@ -9,7 +9,6 @@
 #include "control.h"
 #include "driver.h"
 #include "test_item.h"
-#include "platform/today.h"
 #include "resources/options_ids.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "core/tests/rects.h"
 #include "core/rows.h"
 #include "linked_item.h"
-#include "platform/today.h"
 #include "core/gauge.h"
 #include "render/measure.h"
 #include "render/paint.h"
