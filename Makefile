@@ -79,8 +79,9 @@ test:
 test-all: build release-build prefix prefix-window
 	$(call CTEST,$(BUILD))
 
+# The product-only build runs no Windows program: under heap validation it would only be built again.
 test-heap: test-all
-	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -E '$(LONG_TESTS)|^window_'
+	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -E '$(LONG_TESTS)|^window_|^release_product_only_build$$'
 
 test-ubsan: ubsan
 	$(call CTEST,$(UBSAN_BUILD)) -E '^(scenario|picture|window)_'
