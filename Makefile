@@ -1,8 +1,8 @@
 # make run: the item in a window on the display, with the device panel (SCRIPT=FILE runs a script first);
 # make test: every test, then every test but the two long ones (the soak and the thousand lives) and the
 # window's again under Wine's heap validation, and beside them the tests built with the trapping
-# undefined-behaviour checks (in $(BUILD)-ubsan); make heapcheck: the two long ones under heap validation; make demo: the bundled
-# tour of the item, screenshots included; make soak: the long soak of the item (100,000 steps on each of three
+# undefined-behaviour checks (in $(BUILD)-ubsan); make heapcheck: the two long ones under heap validation;
+# make demo: the bundled tour of the item, screenshots included; make soak: the long soak of the item (100,000 steps on each of three
 # seeds, side by side, each in a copy of the prefix); make bench: the benchmark, in real time and so never part
 # of make test, its table also in $(BUILD)/bench/results.md, then the window's idle load and tap latency under
 # a virtual display; make pictures: the pictures that make test compares are written anew as its references
