@@ -63,13 +63,19 @@ release: release-build
 	scripts/release-report $(RELEASE_BUILD) > $(RELEASE_BUILD)/sizes.md; status=$$?; \
 	cat $(RELEASE_BUILD)/sizes.md; scripts/readme-block release $(RELEASE_BUILD)/sizes.md; exit $$status
 
+# CTEST BUILD: ctest on that build, the tests that need a prefix to themselves side by side in PREFIXES copies
+# of its prefix (as many as jobs, at most four).
+PREFIXES = $(shell if [ $(JOBS) -gt 4 ]; then echo 4; else echo $(JOBS); fi)
+CTEST = PREFIXES=$(PREFIXES) scripts/with-wineserver.sh $(1) ctest --test-dir $(1) --output-on-failure -j $(JOBS) \
+	--resource-spec-file $(abspath $(1))/wineprefixes.json
+
 test: build release-build prefix prefix-window ubsan
-	scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '$(LONG_TESTS)|^window_'
-	scripts/with-wineserver.sh $(UBSAN_BUILD) ctest --test-dir $(UBSAN_BUILD) --output-on-failure -j $(JOBS) -E '^(scenario|picture|window)_'
+	$(call CTEST,$(BUILD))
+	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -E '$(LONG_TESTS)|^window_'
+	$(call CTEST,$(UBSAN_BUILD)) -E '^(scenario|picture|window)_'
 
 heapcheck: build prefix
-	HEAP_CHECK=1 scripts/with-wineserver.sh $(BUILD) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -R '$(LONG_TESTS)'
+	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -R '$(LONG_TESTS)'
 
 soak: build prefix
 	SOAK_JOBS=$(SOAK_JOBS) scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)
