@@ -1,7 +1,7 @@
 # make run: the item in a window on the display, with the device panel (SCRIPT=FILE runs a script first);
 # make test: every test, then every test but the two long ones (the soak and the thousand lives) and the
-# window's again under Wine's heap validation, then the tests built with the trapping undefined-behaviour
-# checks (in $(BUILD)-ubsan); make heapcheck: the two long ones under heap validation; make demo: the bundled
+# window's again under Wine's heap validation, and beside them the tests built with the trapping
+# undefined-behaviour checks (in $(BUILD)-ubsan); make heapcheck: the two long ones under heap validation; make demo: the bundled
 # tour of the item, screenshots included; make soak: the long soak of the item (100,000 steps on each of three
 # seeds, side by side, each in a copy of the prefix); make bench: the benchmark, in real time and so never part
 # of make test, its table also in $(BUILD)/bench/results.md, then the window's idle load and tap latency under
@@ -20,7 +20,7 @@ RELEASE_BUILD = $(BUILD)/release
 TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 CONFIGURE = cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix prefix-window run ubsan release-build release test heapcheck demo soak bench readme timings pictures accuracy clean
+.PHONY: all deps build prefix prefix-window run ubsan release-build release test test-all test-heap test-ubsan heapcheck demo soak bench readme timings pictures accuracy clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 SOAK_JOBS ?= 3
@@ -39,6 +39,9 @@ $(BUILD)/CMakeCache.txt:
 $(UBSAN_BUILD)/CMakeCache.txt:
 	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
 
+$(RELEASE_BUILD)/CMakeCache.txt:
+	cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DKELVANDRIX_PRODUCT_ONLY=ON -B $(RELEASE_BUILD)
+
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -55,23 +58,31 @@ ubsan: deps $(UBSAN_BUILD)/CMakeCache.txt
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 
-release-build: deps
-	cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DKELVANDRIX_PRODUCT_ONLY=ON -B $(RELEASE_BUILD)
+release-build: deps $(RELEASE_BUILD)/CMakeCache.txt
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 release: release-build
 	scripts/release-report $(RELEASE_BUILD) > $(RELEASE_BUILD)/sizes.md; status=$$?; \
 	cat $(RELEASE_BUILD)/sizes.md; scripts/readme-block release $(RELEASE_BUILD)/sizes.md; exit $$status
 
-# CTEST BUILD: ctest on that build, the tests that need a prefix to themselves side by side in PREFIXES copies
-# of its prefix (as many as jobs, at most four).
+# CTEST BUILD: ctest on that build, the tests that need a prefix to themselves side by side in PREFIXES prefixes
+# (the build's and its copies: as many as jobs, at most four).
 PREFIXES = $(shell if [ $(JOBS) -gt 4 ]; then echo 4; else echo $(JOBS); fi)
 CTEST = PREFIXES=$(PREFIXES) scripts/with-wineserver.sh $(1) ctest --test-dir $(1) --output-on-failure -j $(JOBS) \
 	--resource-spec-file $(abspath $(1))/wineprefixes.json
 
-test: build release-build prefix prefix-window ubsan
+# The build's two runs and the UBSan build with its run go side by side, so that the cores stay busy while
+# one of them waits; the output of each step is shown whole once the step is done.
+test:
+	@$(MAKE) --no-print-directory -j2 --output-sync=target test-heap test-ubsan
+
+test-all: build release-build prefix prefix-window
 	$(call CTEST,$(BUILD))
+
+test-heap: test-all
 	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -E '$(LONG_TESTS)|^window_'
+
+test-ubsan: ubsan
 	$(call CTEST,$(UBSAN_BUILD)) -E '^(scenario|picture|window)_'
 
 heapcheck: build prefix

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <string>
 #include "control.h"
-#include "real_item.h"
+#include "test_item.h"
 #include "settle.h"
-#include "platform/today.h"
 
 namespace {
 
@@ -15,26 +14,6 @@ const int warmCycle = 100;
 // Wine's own bookkeeping (message queues, atoms, class and window records) may settle a little later than
 // the warm-up; anything the item kept per cycle would pass this well before the last cycle.
 const SIZE_T heapSlack = 64 * 1024;
-
-RealItem current;  // the life in progress, for the hooks and timers
-HWND openBox;
-
-// Inside the box's own message loop the Today screen ends the item, then the user answers Yes.
-void CALLBACK tearDownInsideBox(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    SendMessageW(current.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
-    PostMessageW(openBox, WM_COMMAND, IDYES, 0);
-}
-
-LRESULT CALLBACK answerAfterTeardown(int code, WPARAM wParam, LPARAM lParam)
-{
-    if (HWND box = dialogFirstActivated(code, wParam)) {
-        openBox = box;
-        SetTimer(nullptr, 0, 0, tearDownInsideBox);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
 
 enum Ending { afterPasses, duringPass, requestQueued, boxOpen, endingCount };
 const char* const endingNames[] = {"after passes", "while a pass runs", "with a request queued", "with a box open"};
@@ -52,58 +31,50 @@ protected:
     // One life: returns false when the item could not be started.
     bool live(Ending ending, const std::string& what)
     {
+        SCOPED_TRACE(what);
         // The device keeps a record of every counted call until told to forget; those records are not the item's.
         deviceResetCounts();
-        current = loadRealItem();
-        RealItem& item = current;
+        TestItem item = startItem();
         if (!item.window)
             return false;
-        EXPECT_EQ(queryRealItem(item), 1) << what;
+        EXPECT_EQ(queryItem(item), 1) << what;
         EXPECT_EQ(item.record.cyp, 42u) << what;
-        SetWindowPos(item.window, nullptr, 0, 0, 240, item.record.cyp, SWP_NOZORDER | SWP_NOMOVE);
-        UpdateWindow(item.window);
-        EXPECT_TRUE(settleDevice()) << what;
         switch (ending) {
         case afterPasses:
-            queryRealItem(item);
+            queryItem(item);
             deviceLetTimePass(2000, [] { settleDevice(); });
-            queryRealItem(item);
-            SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+            queryItem(item);
+            sendClearCache(item);
             break;
         case duringPass:
             tearDownDuringPass(item, what);
             break;
         case requestQueued:
-            SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
-            SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+            sendQuery(item);
+            sendClearCache(item);
             break;
-        case boxOpen: {
-            HHOOK hook = SetWindowsHookExW(WH_CBT, answerAfterTeardown, nullptr, GetCurrentThreadId());
-            SendMessageW(item.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 32));
-            SendMessageW(item.window, WM_LBUTTONUP, 0, MAKELPARAM(150, 32));
-            UnhookWindowsHookEx(hook);
+        case boxOpen:
+            // Inside the up counter's box the Today screen ends the item, then the user answers Yes.
+            EXPECT_EQ(tapInsideTheBox(item, 150, 32, [&item] { sendClearCache(item); }, IDYES), 1) << what;
             break;
-        }
         case endingCount:
             break;
         }
-        EXPECT_TRUE(settleDevice()) << what;
-        EXPECT_EQ(deviceRunningThreads(), 0) << what;
-        freeRealItem(item);
+        freeItem(item);
         pumpMessages();
         return true;
     }
 
     // The pass holds inside the power reading; the teardown arrives, and a moment of real time later the
     // reading goes on. The teardown must wait for the pass however the two meet.
-    void tearDownDuringPass(RealItem& item, const std::string& what)
+    void tearDownDuringPass(TestItem& item, const std::string& what)
     {
         ASSERT_TRUE(deviceHoldCall(L"GetSystemPowerStatusEx2"));
-        SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+        sendQuery(item);
         ASSERT_TRUE(deviceWaitForHeldCall(30000)) << what;
-        SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+        sendQuery(item);
         DelayedRelease release = releaseHeldCallAfter(2);
-        SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
+        sendClearCache(item);
         EXPECT_EQ(deviceRunningThreads(), 0) << what << ": the teardown returned before the workers ended";
         joinRelease(release);
     }

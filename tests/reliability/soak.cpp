@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 #include "control.h"
-#include "real_item.h"
+#include "test_item.h"
 #include "settle.h"
 #include "options/tests/driver.h"
-#include "platform/today.h"
 #include "resources/options_ids.h"
 
 namespace {
@@ -256,9 +255,8 @@ private:
     uint32_t seed;
     std::ostringstream description;
 
-    HMODULE module = nullptr;
-    HWND parent = nullptr, other = nullptr, window = nullptr;
-    TODAYLISTITEM record = {};
+    HWND parent = nullptr, other = nullptr;
+    TestItem item = {};
     bool front = true;
 
     // The expectation.
@@ -360,10 +358,10 @@ private:
 
     void load()
     {
-        module = LoadLibraryW(L"Kelvandrix.dll");
-        ASSERT_NE(module, nullptr);
-        window = startRealItem(module, parent, record);
-        ASSERT_NE(window, nullptr);
+        ItemStart start;
+        start.today = parent;
+        item = startItem(start);
+        ASSERT_NE(item.window, nullptr);
         zeroClock = clock - deviceTicks();
         keyTrusted = !registryFaultSet;
         // The load reads the key: the item shows what is stored, unless the key could not be read.
@@ -379,16 +377,7 @@ private:
         EXPECT_EQ(query(false), 1) << "the first query answers";
     }
 
-    void unload()
-    {
-        SendMessageW(window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
-        EXPECT_TRUE(settleDevice());
-        EXPECT_EQ(deviceRunningThreads(), 0) << "the teardown ended both workers";
-        DestroyWindow(window);
-        FreeLibrary(module);
-        window = nullptr;
-        module = nullptr;
-    }
+    void unload() { endItem(item); }
 
     // While the item is open (answered, no new settings waiting) a query answers from the latest pass and
     // requests the next one, which could finish before the answer or after it. Holding that pass at its
@@ -400,22 +389,18 @@ private:
     {
         if (open)
             deviceHoldCall(L"RegOpenKeyExW");
-        LRESULT answer = SendMessageW(window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&record), 0);
+        LRESULT answer = sendQuery(item);
         if (open) {
             EXPECT_TRUE(deviceWaitForHeldCall(stepBoundMilliseconds)) << "the query requested a pass";
             pumpMessages();
             deviceReleaseHeldCall();
             EXPECT_TRUE(passEnded()) << "the query's pass ended";
         }
-        EXPECT_TRUE(settleDevice());
+        takeAnswer(item, answer);
         digest.add(uint64_t(answer));
-        digest.add(record.cyp);
-        if (answer == 1) {
-            SetWindowPos(window, nullptr, 0, 0, 240, record.cyp, SWP_NOZORDER | SWP_NOMOVE);
-            UpdateWindow(window);
-            EXPECT_TRUE(settleDevice());
+        digest.add(item.record.cyp);
+        if (answer == 1)
             checkHeight();
-        }
         cardsSeen = presentCards();
         cardFaultAtPassBefore = cardFaultSet;
         return answer;
@@ -438,8 +423,8 @@ private:
         if (!shownKnown || cardFaultSet || cardFaultAtPassBefore)
             return;
         int cards = presentCards();
-        EXPECT_TRUE(record.cyp == heightFor(cards) || record.cyp == heightFor(cardsSeen))
-            << "answered " << record.cyp << " for cards " << cards << " (" << cardsSeen << " at the pass before)";
+        EXPECT_TRUE(item.record.cyp == heightFor(cards) || item.record.cyp == heightFor(cardsSeen))
+            << "answered " << item.record.cyp << " for cards " << cards << " (" << cardsSeen << " at the pass before)";
         ++heightsChecked;
     }
 
@@ -619,7 +604,7 @@ private:
 
     void tap()
     {
-        int x = draw(240), y = draw(int(record.cyp ? record.cyp : 1));
+        int x = draw(240), y = draw(int(item.record.cyp ? item.record.cyp : 1));
         description << "tap " << x << "," << y;
         stylus({x, y}, {x, y});
         ++taps;
@@ -642,17 +627,9 @@ private:
         boxAnswer = chance(50) ? IDYES : IDNO;
         description << (boxAnswer == IDYES ? " yes" : " no");
         boxExpectation = expectedBoxes();
-        HHOOK hook = SetWindowsHookExW(WH_CBT, answerBoxes, nullptr, GetCurrentThreadId());
         tappedDialog = false;
-        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-        for (int step = 1; step <= 3; ++step) {
-            LONG x = from.x + (to.x - from.x) * step / 3;
-            SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, from.y));
-        }
-        SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
-        UnhookWindowsHookEx(hook);
+        dragItem(item, from, to, 3, answerBoxes);
         boxExpectation.known = false;
-        EXPECT_TRUE(settleDevice());
         // Confirmed as it opened: the item shows what the dialog showed, which is what the key holds, or the
         // defaults where it cannot be read.
         if (tappedDialog) {
@@ -676,7 +653,7 @@ private:
 
     void optionsDialog(bool clearData)
     {
-        auto procedure = reinterpret_cast<DLGPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module, MAKEINTRESOURCEA(241))));
+        DLGPROC procedure = optionsProcedure(item.module);
         bool chosen[4];
         int warn = draw(101);
         bool clearYes = chance(50);
@@ -684,7 +661,7 @@ private:
         description << (clearData ? (clearYes ? "clear data yes" : "clear data no") : "options");
         if (clearData)
             queueAnswer(press(clearYes ? IDYES : IDNO));
-        showOptions(module, procedure, [&](HWND dialog) {
+        showOptions(item.module, procedure, [&](HWND dialog) {
             for (int control : rowSwitches)
                 if (chance(30) && controlEnabled(dialog, control))
                     click(dialog, control);
@@ -747,7 +724,7 @@ private:
 
     void check()
     {
-        if (window) {
+        if (item.window) {
             EXPECT_EQ(deviceRunningThreads(), 2) << "both workers run";
         }
         uint32_t counted = 0;

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 #include "control.h"
 #include "settle.h"
-#include "real_item.h"
+#include "test_item.h"
 
 namespace {
-
-typedef RealItem Item;
 
 int dialogsShown;
 
@@ -35,71 +33,61 @@ protected:
         removeItemKey();
     }
 
-    Item load() { return loadRealItem(); }
-    LRESULT query(Item& item) { return queryRealItem(item); }
-    void unload(Item& item) { unloadRealItem(item); }
-
     HWND other;
     int handlesBefore;
 };
 
 TEST_F(Spine, FirstQueryAnswersTheFirstRunHeight)
 {
-    Item item = load();
+    TestItem item = startItem();
     ASSERT_NE(item.window, nullptr);
-    EXPECT_EQ(query(item), 1);
+    EXPECT_EQ(queryItem(item), 1);
     EXPECT_EQ(item.record.cyp, 42u);  // battery, memory and up-time rows
-    unload(item);
+    endItem(item);
 }
 
 TEST_F(Spine, DisabledRecordGetsNoWindow)
 {
-    HMODULE module = LoadLibraryW(L"Kelvandrix.dll");
-    TODAYLISTITEM record = {};
-    record.hinstDLL = module;
-    auto initialize = reinterpret_cast<InitializeCustomItemFn>(
-        reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(240))));
-    EXPECT_EQ(initialize(&record, other), nullptr);
-    FreeLibrary(module);
+    ItemStart disabled;
+    disabled.enabled = false;
+    TestItem item = startItem(disabled);
+    EXPECT_EQ(item.window, nullptr);
+    freeItem(item);
 }
 
 TEST_F(Spine, PaintAndStylusDoNothingBeforeTheFirstAnswer)
 {
-    Item item = load();
-    HHOOK hook = SetWindowsHookExW(WH_CBT, countDialogs, nullptr, GetCurrentThreadId());
+    TestItem item = startItem();
     dialogsShown = 0;
-    SetWindowPos(item.window, nullptr, 0, 0, 240, 42, SWP_NOZORDER);
-    InvalidateRect(item.window, nullptr, TRUE);
-    UpdateWindow(item.window);
+    sizeItem(item, 42);
+    repaintItem(item);
     EXPECT_EQ(deviceGdiObjectsCreated(), 0);
     EXPECT_FALSE(GetUpdateRect(item.window, nullptr, FALSE)) << "a gated paint still validates the window";
     // The item icon's place: a tap there opens the options dialog once the gate is open.
-    SendMessageW(item.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    SendMessageW(item.window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    tapItem(item, 5, 5, countDialogs);
     EXPECT_EQ(dialogsShown, 0);
     EXPECT_EQ(deviceRunningThreads(), 0);
-    UnhookWindowsHookEx(hook);
-    unload(item);
+    endItem(item);
 }
 
 TEST_F(Spine, TeardownBeforeTheFirstAnswerDoesNothing)
 {
-    Item item = load();
-    EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
+    TestItem item = startItem();
+    EXPECT_EQ(sendClearCache(item), 0);
     EXPECT_EQ(deviceRunningThreads(), 0);
-    EXPECT_EQ(query(item), 1) << "the item still works after an early teardown";
+    EXPECT_EQ(queryItem(item), 1) << "the item still works after an early teardown";
     EXPECT_EQ(item.record.cyp, 42u);
-    unload(item);
+    endItem(item);
 }
 
 TEST_F(Spine, LoadsTornDownBeforeTheirFirstAnswerLeaveNothingBehind)
 {
     if (heapChecked())
         GTEST_SKIP() << "the checking heap holds freed blocks back";
-    auto cycle = [this] {
-        Item item = load();
-        SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
-        freeRealItem(item);
+    auto cycle = [] {
+        TestItem item = startItem();
+        sendClearCache(item);
+        freeItem(item);
     };
     for (int i = 0; i < 10; ++i)
         cycle();
@@ -114,59 +102,59 @@ TEST_F(Spine, LoadsTornDownBeforeTheirFirstAnswerLeaveNothingBehind)
 
 TEST_F(Spine, SecondLoadReplacesTheClassOfTheFirst)
 {
-    Item first = load();
-    SendMessageW(first.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);  // before an answer: the class stays
-    freeRealItem(first);
+    TestItem first = startItem();
+    sendClearCache(first);  // before an answer: the class stays
+    freeItem(first);
 
-    Item second = load();
+    TestItem second = startItem();
     ASSERT_NE(second.window, nullptr);
     WNDCLASSW registered = {};
     ASSERT_TRUE(GetClassInfoW(second.module, L"Kelvandrix", &registered));
     MEMORY_BASIC_INFORMATION region;
     VirtualQuery(reinterpret_cast<void*>(registered.lpfnWndProc), &region, sizeof region);
     EXPECT_EQ(region.AllocationBase, static_cast<void*>(second.module));
-    EXPECT_EQ(query(second), 1);
-    unload(second);
+    EXPECT_EQ(queryItem(second), 1);
+    endItem(second);
 }
 
 TEST_F(Spine, LaterQueryPostsOneRequestUnlessAPassRuns)
 {
-    Item item = load();
-    query(item);
+    TestItem item = startItem();
+    queryItem(item);
     deviceResetCounts();
-    EXPECT_EQ(query(item), 0);
+    EXPECT_EQ(queryItem(item), 0);
     EXPECT_EQ(deviceRegistryWrites(L"Current Ticks"), 1) << "one request, one pass";
 
     ASSERT_TRUE(deviceHoldCall(L"GetSystemPowerStatusEx2"));
-    SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+    sendQuery(item);
     ASSERT_TRUE(deviceWaitForHeldCall(30000));
-    EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0), 0);
+    EXPECT_EQ(sendQuery(item), 0);
     deviceReleaseHeldCall();
     EXPECT_TRUE(settleDevice());
     EXPECT_EQ(deviceRegistryWrites(L"Current Ticks"), 2) << "the query during the running pass posted nothing";
-    unload(item);
+    endItem(item);
 }
 
 TEST_F(Spine, PollThreadPassesOnlyWhileAnotherWindowIsInFront)
 {
-    Item item = load();
-    query(item);
+    TestItem item = startItem();
+    queryItem(item);
     deviceResetCounts();
     deviceLetTimePass(60000, [] { settleDevice(); });
     EXPECT_EQ(deviceRegistryWrites(L"Current Ticks"), 0);
     deviceSetForeground(other);
     deviceLetTimePass(60000, [] { settleDevice(); });
     EXPECT_EQ(deviceRegistryWrites(L"Current Ticks"), 12);
-    unload(item);
+    endItem(item);
 }
 
 TEST_F(Spine, TeardownEndsBothThreadsAndReleasesTheirHandles)
 {
-    Item item = load();
-    query(item);
+    TestItem item = startItem();
+    queryItem(item);
     EXPECT_EQ(deviceRunningThreads(), 2);
     deviceResetCounts();
-    unload(item);
+    endItem(item);
     EXPECT_EQ(deviceRunningThreads(), 0);
     EXPECT_EQ(deviceThreadsEndedWith(1), 2);
     EXPECT_EQ(deviceHandlesAlive(), handlesBefore);
@@ -174,30 +162,27 @@ TEST_F(Spine, TeardownEndsBothThreadsAndReleasesTheirHandles)
 
 TEST_F(Spine, MessagesBetweenTeardownAndDestructionDoNothing)
 {
-    Item item = load();
-    query(item);
-    ASSERT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
+    TestItem item = startItem();
+    queryItem(item);
+    ASSERT_EQ(sendClearCache(item), 0);
     int created = deviceGdiObjectsCreated();
-    InvalidateRect(item.window, nullptr, TRUE);
-    UpdateWindow(item.window);
-    SendMessageW(item.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 20));
-    SendMessageW(item.window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(110, 20));
-    SendMessageW(item.window, WM_LBUTTONUP, 0, MAKELPARAM(110, 20));
-    EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0), 0);
-    EXPECT_EQ(SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0), 0);
+    repaintItem(item);
+    dragItem(item, {100, 20}, {110, 20}, 1);
+    EXPECT_EQ(sendQuery(item), 0);
+    EXPECT_EQ(sendClearCache(item), 0);
     EXPECT_EQ(deviceGdiObjectsCreated(), created) << "a paint after teardown drew from freed state";
-    freeRealItem(item);
+    freeItem(item);
 }
 
 TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)
 {
-    Item item = load();
-    query(item);
+    TestItem item = startItem();
+    queryItem(item);
     ASSERT_TRUE(deviceHoldCall(L"GetSystemPowerStatusEx2"));
-    SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+    sendQuery(item);
     ASSERT_TRUE(deviceWaitForHeldCall(30000));
     // A second request stays queued behind the running pass; teardown must not free what it would use.
-    SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
+    sendQuery(item);
     PostMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
     DelayedRelease release = releaseHeldCallAfter(200);
     MSG message;
@@ -205,7 +190,7 @@ TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)
         DispatchMessageW(&message);
     EXPECT_EQ(deviceRunningThreads(), 0);
     joinRelease(release);
-    freeRealItem(item);
+    freeItem(item);
 }
 
 // The paint that a pass's invalidation lets in runs on the host's thread while the pass may still be
@@ -213,11 +198,12 @@ TEST_F(Spine, TeardownWhileAPassRunsWaitsForIt)
 // queried while the host's thread pumps its messages, as the Today screen's does.
 TEST_F(Spine, ThePaintAfterAPassShowsItsFigures)
 {
-    if (heapChecked())
-        GTEST_SKIP() << "under heap validation the pass's repaints do not reach this test's window (not understood)";
-    Item item = load();
-    query(item);
-    SetWindowPos(item.window, nullptr, 0, 0, 240, int(item.record.cyp), SWP_NOZORDER | SWP_NOACTIVATE);
+    TestItem item = startItem();
+    EXPECT_EQ(sendQuery(item), 1);
+    EXPECT_TRUE(settleDevice());
+    // Sized but not yet painted: the paint that first lays the rows out may run while the first pass below
+    // works, and a pass that put its older, empty layout back would leave every later repaint empty.
+    sizeItem(item, int(item.record.cyp));
     DevicePower power;
     deviceGetPower(&power);
     int stale = 0;
@@ -225,7 +211,7 @@ TEST_F(Spine, ThePaintAfterAPassShowsItsFigures)
         for (int level = 100; level >= 0; --level) {
             power.mainPercent = BYTE(level);
             deviceSetPower(&power);
-            query(item);
+            queryItem(item);
             UpdateWindow(item.window);  // a repaint still pending is done now, as the host's drawn does
             std::wstring percent = std::to_wstring(level) + L"%";
             bool shown = false;
@@ -236,7 +222,7 @@ TEST_F(Spine, ThePaintAfterAPassShowsItsFigures)
         }
     }
     EXPECT_EQ(stale, 0) << "paints that showed an earlier level, of 505";
-    unload(item);
+    endItem(item);
 }
 
 }  // namespace

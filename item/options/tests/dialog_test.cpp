@@ -8,9 +8,7 @@
 #include <vector>
 #include "control.h"
 #include "driver.h"
-#include "item_key.h"
-#include "settle.h"
-#include "platform/today.h"
+#include "test_item.h"
 #include "resources/options_ids.h"
 
 namespace {
@@ -97,21 +95,16 @@ protected:
     {
         deviceReset();
         emptyItemKey();
-        module = LoadLibraryW(L"Kelvandrix.dll");
+        module = loadItemLibrary();
         ASSERT_NE(module, nullptr);
-        // Through void (*)() the cast to the dialog procedure's type is not flagged.
-        procedure = reinterpret_cast<DLGPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module, MAKEINTRESOURCEA(241))));
+        procedure = optionsProcedure(module);
         ASSERT_NE(procedure, nullptr);
     }
 
     void TearDown() override
     {
-        if (item.window) {
-            SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
-            DestroyWindow(item.window);
-            DestroyWindow(parent);
-            UnregisterClassW(L"OptionsTestToday", GetModuleHandleW(nullptr));
-        }
+        if (item.window)
+            endItem(item);
         FreeLibrary(module);
         removeItemKey();
     }
@@ -121,38 +114,18 @@ protected:
         return showOptions(module, procedure, drive);
     }
 
-    // Runs the item as the Today screen does: ordinal 240 with the screen's window.
-    void startItem()
+    // The item running from the library whose dialog the test shows.
+    void runItem()
     {
-        WNDCLASSW parentClass = {};
-        parentClass.lpfnWndProc = DefWindowProcW;
-        parentClass.hInstance = GetModuleHandleW(nullptr);
-        parentClass.lpszClassName = L"OptionsTestToday";
-        RegisterClassW(&parentClass);
-        parent = CreateWindowExW(0, L"OptionsTestToday", L"Today", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
-        item.record.fEnabled = TRUE;
-        item.record.hinstDLL = module;
-        auto initialize = reinterpret_cast<InitializeCustomItemFn>(
-            reinterpret_cast<void (*)()>(GetProcAddress(module, MAKEINTRESOURCEA(240))));
-        item.window = initialize(&item.record, parent);
+        ItemStart start;
+        start.module = module;
+        item = startItem(start);
         ASSERT_NE(item.window, nullptr);
-    }
-
-    LRESULT query()
-    {
-        LRESULT answer = SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
-        EXPECT_TRUE(settleDevice());
-        return answer;
     }
 
     HMODULE module = nullptr;
     DLGPROC procedure = nullptr;
-    HWND parent = nullptr;
-    struct {
-        HWND window;
-        TODAYLISTITEM record;
-    } item = {};
+    TestItem item = {};
 };
 
 TEST_F(Options, OpensOnTheGeneralPageWithItsTabsAndLabels)
@@ -652,13 +625,13 @@ TEST_F(Options, ClearDataAsksAndEmptiesTheStatisticsOnlyOnYes)
 
 TEST_F(Options, OkHandsTheSettingsToTheRunningItem)
 {
-    startItem();
-    query();
+    runItem();
+    queryItem(item);
     show([](HWND dialog) { click(dialog, IDC_SHOW_BATTERY_INFO); });
     expectStored(L"Show Battery Info", 0);
     deviceResetCounts();
     // Memory and up time remain, and no card is present.
-    EXPECT_EQ(query(), 1);
+    EXPECT_EQ(queryItem(item), 1);
     EXPECT_EQ(item.record.cyp, 29u);
     ASSERT_GE(deviceInvalidations(), 1);
     RECT area;
@@ -670,19 +643,19 @@ TEST_F(Options, OkHandsTheSettingsToTheRunningItem)
 // Only the raised flag makes the next query answer when the row count stays the same.
 TEST_F(Options, NewSettingsMakeTheNextQueryAnswerAgain)
 {
-    startItem();
-    query();
+    runItem();
+    queryItem(item);
     show([](HWND) {});
-    query();
-    EXPECT_EQ(query(), 0) << "nothing changed";
+    queryItem(item);
+    EXPECT_EQ(queryItem(item), 0) << "nothing changed";
     show([](HWND dialog) {
         selectPage(dialog, gaugesPage);
         typeText(dialog, IDC_BATTERY_WARN, L"60");
     });
     DWORD heightBefore = item.record.cyp;
-    EXPECT_EQ(query(), 1);
+    EXPECT_EQ(queryItem(item), 1);
     EXPECT_EQ(item.record.cyp, heightBefore);
-    EXPECT_EQ(query(), 0) << "the answer cleared the flag";
+    EXPECT_EQ(queryItem(item), 0) << "the answer cleared the flag";
 }
 
 }  // namespace

@@ -8,13 +8,10 @@
 #include "control.h"
 #include "core/tests/rects.h"
 #include "core/rows.h"
-#include "item_state.h"
-#include "platform/today.h"
+#include "linked_item.h"
 #include "core/gauge.h"
 #include "render/measure.h"
 #include "render/paint.h"
-
-extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent);
 
 namespace {
 
@@ -33,19 +30,6 @@ enum IconColor : COLORREF {
     upTimeIconColor = RGB(255, 128, 0),
 };
 const int markerSize = 4;
-
-LRESULT CALLBACK todayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == TODAYM_GETCOLOR)
-        return wParam == TODAYCOLOR_TEXT ? textColor : otherTodayColor;
-    if (message == TODAYM_DRAWWATERMARK) {
-        auto* info = reinterpret_cast<TODAYDRAWWATERMARKINFO*>(lParam);
-        SetDCBrushColor(info->hdc, watermark);
-        FillRect(info->hdc, &info->rc, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-        return 1;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 // A 16 x 16 icon that shows only a small square of its colour at its top left corner.
 HICON markerIcon(COLORREF color)
@@ -71,28 +55,15 @@ StatusSnapshot noRow()
     return s;
 }
 
-struct Item {
-    HWND parent;
-    HWND window;
-    TODAYLISTITEM record;
-};
-
-// The item as the refresh answer leaves it: the gate open, liveSnapshot as given, its window as high as answered.
-Item openItem(const StatusSnapshot& snapshot)
+// The item as the refresh answer leaves it: the gate open, liveSnapshot as given, its window as high as answered,
+// under a Today screen that answers its text colour, other colours and watermark.
+TestItem openItem(const StatusSnapshot& snapshot)
 {
     deviceReset();
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW todayClass = {};
-    todayClass.lpfnWndProc = todayProc;
-    todayClass.hInstance = instance;
-    todayClass.lpszClassName = L"PaintTestToday";
-    RegisterClassW(&todayClass);
-    Item item = {};
-    item.parent = CreateWindowExW(0, L"PaintTestToday", L"Today", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 240,
-                                  100, nullptr, nullptr, instance, nullptr);
-    item.record.fEnabled = TRUE;
-    item.record.hinstDLL = instance;
-    item.window = InitializeCustomItem(&item.record, item.parent);
+    ItemStart start;
+    start.source = linkedItem();
+    start.look = {true, textColor, otherTodayColor, watermark};
+    TestItem item = startItem(start);
     StatusSnapshot live = snapshot;
     live.itemIcon = markerIcon(itemIconColor);
     live.batteryRowIcon = markerIcon(batteryIconColor);
@@ -101,17 +72,8 @@ Item openItem(const StatusSnapshot& snapshot)
     live.upTimeRowIcon = markerIcon(upTimeIconColor);
     answerItemState(live);
     rowTextHeight = 10;
-    SetWindowPos(item.window, nullptr, 0, 0, 240, itemHeight(rowCount(snapshot), rowTextHeight), SWP_NOZORDER);
+    sizeItem(item, itemHeight(rowCount(snapshot), rowTextHeight));
     return item;
-}
-
-void closeItem(const Item& item)
-{
-    SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
-    DestroyWindow(item.window);
-    DestroyWindow(item.parent);
-    UnregisterClassW(L"Kelvandrix", GetModuleHandleW(nullptr));
-    UnregisterClassW(L"PaintTestToday", GetModuleHandleW(nullptr));
 }
 
 struct Picture {
@@ -123,10 +85,9 @@ struct Picture {
 };
 
 // Repaints the whole window, background first, and reads back what it shows.
-Picture paint(const Item& item)
+Picture paint(TestItem& item)
 {
-    InvalidateRect(item.window, nullptr, TRUE);
-    UpdateWindow(item.window);
+    repaintItem(item);
     RECT client;
     GetClientRect(item.window, &client);
     Picture picture = {client.right, client.bottom, {}};
@@ -210,7 +171,7 @@ void expectGauge(const Picture& picture, const RECT& gauge, const RECT& fill, CO
 
 TEST(Paint, FramesAndFillsLieOnTheLayout)
 {
-    Item item = openItem(runningSnapshot());
+    TestItem item = openItem(runningSnapshot());
     Picture picture = paint(item);
     const StatusSnapshot& live = *liveSnapshot;
     EXPECT_EQ(live.mainGaugeRect, (RECT{51, 3, 100, 13}));
@@ -220,14 +181,14 @@ TEST(Paint, FramesAndFillsLieOnTheLayout)
     expectGauge(picture, live.programGaugeRect, fillGauge(live.programGaugeRect, 51, true, false), warning);
     expectGauge(picture, live.cardGaugeRect[0], fillGauge(live.cardGaugeRect[0], 87, false, false), warning);
     expectGauge(picture, live.cardGaugeRect[1], fillGauge(live.cardGaugeRect[1], 93, false, false), critical);
-    closeItem(item);
+    endItem(item);
 }
 
 // Texts are drawn transparently in the text colour: no pixel of a text box is lighter than the Today background.
 // Columns that the text touches tell its alignment.
 TEST(Paint, TextsSitInTheirBoxesByTheirAlignment)
 {
-    Item item = openItem(runningSnapshot());
+    TestItem item = openItem(runningSnapshot());
     Picture picture = paint(item);
     const StatusSnapshot& live = *liveSnapshot;
     enum Alignment { left, centre, right };
@@ -268,7 +229,7 @@ TEST(Paint, TextsSitInTheirBoxesByTheirAlignment)
             EXPECT_GT(c.alignment == left ? rightGap : leftGap, 3) << "too wide to show its alignment";
         }
     }
-    closeItem(item);
+    endItem(item);
 }
 
 // One letter beside the item icon while the item has one row; the word under the icon from two rows on.
@@ -279,7 +240,7 @@ TEST(Paint, MemoryLabelShortOnOneRowLongOnTwo)
         StatusSnapshot snapshot = noRow();
         snapshot.showMemoryInfo = 1;
         snapshot.showUpTimeInfo = twoRows;
-        Item item = openItem(snapshot);
+        TestItem item = openItem(snapshot);
         Picture picture = paint(item);
         const RECT& label = liveSnapshot->memoryModeHitRect;
         // Between the item icon's marker and the row icons.
@@ -292,13 +253,13 @@ TEST(Paint, MemoryLabelShortOnOneRowLongOnTwo)
             EXPECT_GE(drawn.first, label.left);
             EXPECT_LT(drawn.last, label.right);
         }
-        closeItem(item);
+        endItem(item);
     }
 }
 
 TEST(Paint, LayoutReachesBothSnapshots)
 {
-    Item item = openItem(runningSnapshot());
+    TestItem item = openItem(runningSnapshot());
     paint(item);
     // The template widths are Tahoma's: the layout measured in the item's font.
     EXPECT_EQ(liveSnapshot->percentTextWidth, 30);
@@ -315,7 +276,7 @@ TEST(Paint, LayoutReachesBothSnapshots)
         EXPECT_FALSE(liveSnapshot->*field == RECT{});
     }
     EXPECT_EQ(liveSnapshot->cardHitRect[1], paintCopy->cardHitRect[1]);
-    closeItem(item);
+    endItem(item);
 }
 
 TEST(Paint, MainFillInItsLevelsColourAndWidth)
@@ -327,11 +288,11 @@ TEST(Paint, MainFillInItsLevelsColourAndWidth)
     const Case cases[] = {{100, normal}, {51, normal}, {50, warning}, {26, warning}, {25, critical}, {3, critical}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.percent << "%");
-        Item item = openItem(runningSnapshot(c.percent));
+        TestItem item = openItem(runningSnapshot(c.percent));
         Picture picture = paint(item);
         const RECT& gauge = liveSnapshot->mainGaugeRect;
         expectGauge(picture, gauge, fillGauge(gauge, c.percent, false, false), c.color);
-        closeItem(item);
+        endItem(item);
     }
 }
 
@@ -340,7 +301,7 @@ TEST(Paint, ChargingIsWrittenOverTheFill)
     for (uint8_t charging : {0, 1}) {
         StatusSnapshot snapshot = runningSnapshot(100);
         snapshot.onExternalPower = charging;
-        Item item = openItem(snapshot);
+        TestItem item = openItem(snapshot);
         Picture picture = paint(item);
         const RECT& gauge = liveSnapshot->mainGaugeRect;
         RECT interior = {gauge.left + 1, gauge.top + 1, gauge.right - 1, gauge.bottom - 1};
@@ -348,7 +309,7 @@ TEST(Paint, ChargingIsWrittenOverTheFill)
             EXPECT_GT(differingPixels(picture, interior, normal), 10);
         else
             EXPECT_EQ(differingPixels(picture, interior, normal), 0);
-        closeItem(item);
+        endItem(item);
     }
 }
 
@@ -357,12 +318,12 @@ TEST(Paint, DescendersAreNotCutOff)
 {
     StatusSnapshot snapshot = runningSnapshot();
     snapshot.upCounterStartTime = {2026, 1, 4, 1, 7, 9, 0, 0};  // earlier on the device's own date
-    Item item = openItem(snapshot);
+    TestItem item = openItem(snapshot);
     Picture picture = paint(item);
     const RECT& box = liveSnapshot->upCounterTextRect;
     Columns below = drawnColumns(picture, RECT{box.left, box.bottom, box.right, box.bottom + 1});
     EXPECT_LE(below.first, below.last) << "nothing drawn under " << box;
-    closeItem(item);
+    endItem(item);
 }
 
 // Five days since the soft reset and since the recharge: "1192:05" shows whole in both rows, where its template
@@ -372,7 +333,7 @@ TEST(Paint, TimesOfMoreThanHundredHoursShowWhole)
     StatusSnapshot snapshot = runningSnapshot();
     snapshot.rechargeHours = snapshot.softResetHours = 1192;
     snapshot.rechargeMinutes = snapshot.softResetMinutes = 5;
-    Item item = openItem(snapshot);
+    TestItem item = openItem(snapshot);
     Picture picture = paint(item);
     const StatusSnapshot& live = *liveSnapshot;
     struct Case {
@@ -391,7 +352,7 @@ TEST(Paint, TimesOfMoreThanHundredHoursShowWhole)
     }
     EXPECT_EQ(live.remainingTextRect.right, 228) << "the row still ends at the span's end";
     EXPECT_EQ(live.upCounterTextRect.right, 228);
-    closeItem(item);
+    endItem(item);
 }
 
 // Whatever the gauge's width, "Charging" inks only what the main repaint rectangle covers, so that a repaint
@@ -402,7 +363,7 @@ TEST(Paint, ChargingStaysInsideTheMainRepaintRectangle)
         SCOPED_TRACE(testing::Message() << "recharge " << rechargeHours << " hours");
         StatusSnapshot snapshot = runningSnapshot(100);
         snapshot.rechargeHours = rechargeHours;
-        Item item = openItem(snapshot);
+        TestItem item = openItem(snapshot);
         Picture off = paint(item);
         liveSnapshot->onExternalPower = 1;
         Picture on = paint(item);
@@ -414,13 +375,13 @@ TEST(Paint, ChargingStaysInsideTheMainRepaintRectangle)
                     ++(::inside(dirty, x, y) ? inside : outside);
         EXPECT_GT(inside, 10);
         EXPECT_EQ(outside, 0) << "outside " << dirty;
-        closeItem(item);
+        endItem(item);
     }
 }
 
 TEST(Paint, EveryRowOffDrawsOnlyTheItemIconOverTheTodayBackground)
 {
-    Item item = openItem(noRow());
+    TestItem item = openItem(noRow());
     Picture picture = paint(item);
     ASSERT_EQ(picture.height, 19);
     int wrong = 0;
@@ -429,14 +390,14 @@ TEST(Paint, EveryRowOffDrawsOnlyTheItemIconOverTheTodayBackground)
         for (int x = 0; x < picture.width; ++x)
             wrong += picture.at(x, y) != (inside(marker, x, y) ? itemIconColor : watermark);
     EXPECT_EQ(wrong, 0);
-    closeItem(item);
+    endItem(item);
 }
 
 TEST(Paint, RowIconsBesideTheirRowsAndTheCardIconOnce)
 {
     StatusSnapshot snapshot = runningSnapshot();
     snapshot.cardCount = 4;
-    Item item = openItem(snapshot);
+    TestItem item = openItem(snapshot);
     Picture picture = paint(item);
     struct Case {
         int x, y;
@@ -446,14 +407,14 @@ TEST(Paint, RowIconsBesideTheirRowsAndTheCardIconOnce)
                           {30, 29, cardIconColor}, {30, 42, watermark},        {30, 55, upTimeIconColor}};
     for (const Case& c : cases)
         EXPECT_EQ(picture.at(c.x, c.y), c.color) << "at " << c.x << ", " << c.y;
-    closeItem(item);
+    endItem(item);
 }
 
 TEST(Paint, DivisionMarkerAtThePointerOnlyWhileDragging)
 {
     StatusSnapshot snapshot = runningSnapshot();
     snapshot.dragX = 120;
-    Item item = openItem(snapshot);
+    TestItem item = openItem(snapshot);
     Picture still = paint(item);
     dragActive = 1;
     Picture dragging = paint(item);
@@ -467,12 +428,12 @@ TEST(Paint, DivisionMarkerAtThePointerOnlyWhileDragging)
                 ++(inside(marker, x, y) ? changedInside : changedOutside);
     EXPECT_GT(changedInside, 5);
     EXPECT_EQ(changedOutside, 0);
-    closeItem(item);
+    endItem(item);
 }
 
 TEST(Paint, APaintDeletesEveryObjectItCreates)
 {
-    Item item = openItem(runningSnapshot());
+    TestItem item = openItem(runningSnapshot());
     paint(item);
     int alive = deviceGdiObjectsAlive();
     int created = deviceGdiObjectsCreated();
@@ -482,14 +443,14 @@ TEST(Paint, APaintDeletesEveryObjectItCreates)
     EXPECT_EQ(deviceGdiObjectsAlive(), alive);
     // A pen, the main, backup, program and storage brushes, the font and one brush per card.
     EXPECT_EQ(deviceGdiObjectsCreated() - created, paints * (6 + liveSnapshot->cardCount));
-    closeItem(item);
+    endItem(item);
 }
 
 // The routine that paints the window draws the same pixels into a memory bitmap, from the snapshot the paint
 // laid out, and writes nothing into liveSnapshot.
 TEST(Paint, DrawItemDrawsTheSamePixelsIntoAMemoryBitmap)
 {
-    Item item = openItem(runningSnapshot(40));
+    TestItem item = openItem(runningSnapshot(40));
     Picture painted = paint(item);
     StatusSnapshot laidOut = *liveSnapshot;
     HDC screen = GetDC(nullptr);
@@ -515,7 +476,7 @@ TEST(Paint, DrawItemDrawsTheSamePixelsIntoAMemoryBitmap)
     SelectObject(memory, replacedBitmap);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    closeItem(item);
+    endItem(item);
 }
 
 }  // namespace

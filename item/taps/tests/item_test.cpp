@@ -2,15 +2,12 @@
 // teardown arriving from inside the options dialog or a box, and releases while new settings wait.
 #include <gtest/gtest.h>
 #include "control.h"
-#include "settle.h"
-#include "real_item.h"
+#include "test_item.h"
 
 namespace {
 
-typedef RealItem Item;
-
 // What the nested loop does, from the hook that sees the options dialog or a box open and close.
-Item* current;
+TestItem* current;
 int boxesShown;
 int dialogsShown;
 int launches;
@@ -18,7 +15,6 @@ LRESULT nestedAnswer = -1;
 int handlesInsideBox = -1;
 HANDLE nestedDone;
 bool watchdogFired;
-HWND openBox;
 
 bool isMessageBox(HWND dialog)
 {
@@ -45,30 +41,8 @@ LRESULT CALLBACK confirmOptions(int code, WPARAM wParam, LPARAM lParam)
     }
     HWND window = reinterpret_cast<HWND>(wParam);
     if (code == HCBT_DESTROYWND && isDialog(window) && !isMessageBox(window) && GetPropW(window, L"seen")) {
-        nestedAnswer = SendMessageW(current->window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&current->record), 0);
+        nestedAnswer = sendQuery(*current);
         SetEvent(nestedDone);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-// Inside the box's own message loop: a query that requests a pass (which then waits for collectLock), then the
-// teardown, then the answer.
-void CALLBACK tearDownInsideBox(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    KillTimer(nullptr, timer);
-    SendMessageW(current->window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&current->record), 0);
-    SendMessageW(current->window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
-    handlesInsideBox = deviceHandlesAlive();
-    PostMessageW(openBox, WM_COMMAND, IDYES, 0);
-}
-
-LRESULT CALLBACK answerAfterTeardown(int code, WPARAM wParam, LPARAM lParam)
-{
-    HWND window = dialogFirstActivated(code, wParam);
-    if (window && isMessageBox(window)) {
-        ++boxesShown;
-        openBox = window;
-        SetTimer(nullptr, 0, 0, tearDownInsideBox);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -112,71 +86,61 @@ protected:
     }
 
     // Loaded, answered and painted once, so that the layout has placed the tap regions.
-    void load(Item& item)
+    void load(TestItem& item)
     {
-        item = loadRealItem();
+        item = startItem();
         current = &item;
-        ASSERT_EQ(queryRealItem(item), 1);
-        SetWindowPos(item.window, nullptr, 0, 0, 240, item.record.cyp, SWP_NOZORDER | SWP_NOMOVE);
-        UpdateWindow(item.window);
-        ASSERT_TRUE(settleDevice());
+        ASSERT_EQ(queryItem(item), 1);
     }
-
-    void tap(Item& item, int x, int y)
-    {
-        SendMessageW(item.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        SendMessageW(item.window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        EXPECT_TRUE(settleDevice());
-    }
-
-    void unload(Item& item) { unloadRealItem(item); }
 
     int handlesBefore;
 };
 
 TEST_F(ItemTaps, QueryInsideTheConfirmedOptionsDialogDoesNotWait)
 {
-    Item item = {};
+    TestItem item = {};
     load(item);
     nestedDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE watchdog = CreateThread(nullptr, 0, watchNestedQuery, nullptr, 0, nullptr);
-    HHOOK hook = SetWindowsHookExW(WH_CBT, confirmOptions, nullptr, GetCurrentThreadId());
-    tap(item, 5, 5);  // the item icon
+    tapItem(item, 5, 5, confirmOptions);  // the item icon
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_FALSE(watchdogFired) << "the nested query waited for a pass that the release kept from running";
     EXPECT_EQ(nestedAnswer, 0) << "the nested query answered no height";
 
     // The new settings wait for the next query: until then taps do nothing.
-    tap(item, 100, 20);  // the memory row
-    tap(item, 45, 5);    // the backup battery
+    tapItem(item, 100, 20, confirmOptions);  // the memory row
+    tapItem(item, 45, 5, confirmOptions);    // the backup battery
     EXPECT_EQ(launches, 0);
     EXPECT_EQ(boxesShown, 0);
-    EXPECT_EQ(queryRealItem(item), 1) << "the query after the dialog answers the height of the new settings";
-    tap(item, 100, 20);
+    EXPECT_EQ(queryItem(item), 1) << "the query after the dialog answers the height of the new settings";
+    tapItem(item, 100, 20, confirmOptions);
     EXPECT_EQ(launches, 1) << "the gate is open again";
 
-    UnhookWindowsHookEx(hook);
     WaitForSingleObject(watchdog, INFINITE);
     CloseHandle(watchdog);
     CloseHandle(nestedDone);
-    unload(item);
+    endItem(item);
 }
 
 TEST_F(ItemTaps, TeardownInsideABoxCompletesAfterTheRelease)
 {
-    Item item = {};
+    TestItem item = {};
     load(item);
     int handlesRunning = deviceHandlesAlive();
     deviceResetCounts();
-    HHOOK hook = SetWindowsHookExW(WH_CBT, answerAfterTeardown, nullptr, GetCurrentThreadId());
-    tap(item, 150, 32);  // the up counter, answered Yes after the teardown
-    UnhookWindowsHookEx(hook);
-    EXPECT_EQ(boxesShown, 1);
+    // The up counter's box: inside it a query that requests a pass (which then waits for collectLock), then
+    // the teardown, then the answer Yes.
+    int boxes = tapInsideTheBox(item, 150, 32, [&item] {
+        sendQuery(item);
+        sendClearCache(item);
+        handlesInsideBox = deviceHandlesAlive();
+    }, IDYES);
+    EXPECT_EQ(boxes, 1);
     EXPECT_EQ(handlesInsideBox, handlesRunning) << "the teardown must wait until the release lets go";
     EXPECT_EQ(deviceRegistryWrites(L"Up Since Prior Secs"), 1) << "the answer is still stored";
     EXPECT_EQ(deviceRunningThreads(), 0);
     EXPECT_EQ(deviceHandlesAlive(), handlesBefore) << "the teardown completed after the release";
-    freeRealItem(item);
+    freeItem(item);
 }
 
 }  // namespace
