@@ -18,9 +18,8 @@ struct KeyValue {
     std::vector<uint8_t> bytes;
 };
 
-// Values of the key, in the order the item's first run writes them. Tests start from one of the keys below (or
-// from none), change values by name and store them in one call. Setting a value it does not hold adds it at
-// the end.
+// Values of the key as a table that tests start from (usedKey(), or an empty one), change by name and store in
+// one call. Setting a value the table does not hold adds it at the end.
 struct KeyValues {
     std::vector<KeyValue> values;
 
@@ -34,8 +33,9 @@ struct KeyValues {
     std::vector<std::wstring> names() const;
 };
 
-// A key that an earlier lifetime of the item has used: all 39 values present, none at its first-run value.
-// Its "Current Ticks" is usedTicks; the load finds no restart while the tick count is at or above it.
+// A key that an earlier lifetime of the item has used: all 39 values, in the order the first run writes them,
+// none at its first-run value. Its "Current Ticks" is usedTicks; the load finds no restart while the tick
+// count is at or above it.
 const uint32_t usedTicks = 900000;
 KeyValues usedKey();
 // The names of the key's 39 values, in the order the first run writes them.

@@ -105,6 +105,14 @@ void answerItemState(const StatusSnapshot& live)
     settingsChanged = 0;
 }
 
+void restartItemState()
+{
+    freeSnapshot(liveSnapshot);
+    liveSnapshot = nullptr;
+    snapshotCreated = 0;
+    firstQueryPending = 1;
+}
+
 void endItemState()
 {
     for (StatusSnapshot** snapshot : {&liveSnapshot, &paintCopy, &tapCopy, &collectorCopy}) {

@@ -17,6 +17,9 @@ void startItemState();
 // its locks declared to the device, liveSnapshot a copy of the given record, its first query answered, no new
 // settings waiting.
 void answerItemState(const StatusSnapshot& live);
+// A new start of the item on the state that stays (locks, copies, stop event): no live snapshot, its first
+// query pending.
+void restartItemState();
 // Frees, closes and deletes what startItemState and answerItemState made, and clears the flags.
 void endItemState();
 

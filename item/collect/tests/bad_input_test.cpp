@@ -172,12 +172,7 @@ protected:
     // A first pass, the answer, and passes while time goes on: figures a user could read.
     void runItem(const std::string& what)
     {
-        freeSnapshot(liveSnapshot);
-        liveSnapshot = nullptr;
-        snapshotCreated = 0;
-        firstQueryPending = 1;
-        collectionPass(window, true);
-        firstQueryPending = 0;
+        firstPass();
         for (int i = 0; i < 3; ++i)
             nextPass(window, true);
         ASSERT_NE(liveSnapshot, nullptr) << what;

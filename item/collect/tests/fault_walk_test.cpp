@@ -71,17 +71,6 @@ std::vector<double> passFigures(const StatusSnapshot& s, int cards)
 
 class FaultWalk : public PassTest {
 protected:
-    // A new life of the item: its first pass loads the key, as at every start.
-    void firstPass()
-    {
-        freeSnapshot(liveSnapshot);
-        liveSnapshot = nullptr;
-        snapshotCreated = 0;
-        firstQueryPending = 1;
-        collectionPass(window, true);
-        firstQueryPending = 0;
-    }
-
     void TearDown() override
     {
         deviceReset();

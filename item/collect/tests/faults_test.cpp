@@ -118,10 +118,7 @@ protected:
         ASSERT_TRUE(emptyItemKey());
         deviceAddCard(cardName, cardTotal, cardFreeBefore);
         deviceAddCard(secondCard, 32 << 20, 16 << 20);
-        freeSnapshot(liveSnapshot);
-        liveSnapshot = nullptr;
-        snapshotCreated = 0;
-        firstQueryPending = 1;
+        restartItemState();
         settle();
         liveSnapshot->tppTotalSum = 3600.0;
         liveSnapshot->tppTotalCount = 1;

@@ -3,7 +3,6 @@
 #include "fixture.h"
 #include <cstring>
 #include "collect/pass.h"
-#include "item_state.h"
 
 void ItemKeyTest::SetUp()
 {
@@ -55,6 +54,13 @@ void PassTest::TearDown()
 {
     DestroyWindow(window);
     ItemKeyTest::TearDown();
+}
+
+void PassTest::firstPass()
+{
+    restartItemState();
+    collectionPass(window, true);
+    firstQueryPending = 0;
 }
 
 void PassTest::settle()

@@ -8,6 +8,7 @@
 #include <vector>
 #include "control.h"
 #include "item_key.h"
+#include "item_state.h"
 #include "core/snapshot.h"
 
 typedef std::map<std::wstring, int> WriteCounts;
@@ -35,6 +36,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // A new start of the item: its first pass loads the key, and the query is answered.
+    void firstPass();
     // The first pass, answered, and one pass that repaints and clears what the first one raised.
     void settle();
     // One second of device time, then a pass.
