@@ -20,9 +20,11 @@ endfunction()
 # use_own_prefix(TESTS...): each of the tests runs alone in a Wine prefix, taking one of the prefixes that
 # scripts/with-wineserver.sh serves (the build's and its copies, BUILD/wineprefixes.json); the build's wine-run
 # runs the test's programs in it. ctest needs --resource-spec-file BUILD/wineprefixes.json for that, as make
-# test gives it; without it these tests would share the build's prefix, so run them one at a time then (-j1).
+# test gives it; without it these tests share the build's prefix, each program taking it in turn (a test
+# of several programs is safe only with -j1 then).
 function(use_own_prefix)
     set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS wineprefix:1)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT KELVANDRIX_OWN_PREFIX=1)
 endfunction()
 
 # longest_first(TEST SECONDS): a test whose longest run in make test takes about SECONDS on two cores starts
