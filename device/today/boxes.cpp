@@ -57,16 +57,21 @@ void press(HWND box, int button)
     PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(box, button)));
 }
 
+// OK for a box that only tells, else Yes or No as answered.
+void pressAnswer(HWND box, bool yes)
+{
+    press(box, !isQuestion(box) ? IDOK : yes ? IDYES : IDNO);
+}
+
+// A question takes the next queued answer, No when none is left.
 void answerBox(HWND box)
 {
-    if (!isQuestion(box)) {
-        press(box, IDOK);
-        return;
-    }
-    bool yes = !pendingAnswers.empty() && pendingAnswers.front().answer == answerYes;
-    if (!pendingAnswers.empty())
+    bool yes = false;
+    if (isQuestion(box) && !pendingAnswers.empty()) {
+        yes = pendingAnswers.front().answer == answerYes;
         pendingAnswers.pop_front();
-    press(box, yes ? IDYES : IDNO);
+    }
+    pressAnswer(box, yes);
 }
 
 void onBoxActivated(HWND box)
@@ -126,7 +131,7 @@ LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam)
 void queueAnswer(Answer answer, int line)
 {
     if (host.personDrives && IsWindow(waitingBox) && !GetPropW(waitingBox, endedProperty)) {
-        press(waitingBox, !isQuestion(waitingBox) ? IDOK : answer == answerYes ? IDYES : IDNO);
+        pressAnswer(waitingBox, answer == answerYes);
         waitingBox = nullptr;
         return;
     }

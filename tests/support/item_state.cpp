@@ -95,7 +95,6 @@ void startItemState()
 
 void answerItemState(const StatusSnapshot& live)
 {
-    declareItemLockRules();
     freeSnapshot(liveSnapshot);
     liveSnapshot = newSnapshot();
     ASSERT_NE(liveSnapshot, nullptr);

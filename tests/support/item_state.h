@@ -13,9 +13,9 @@ void colourGauges(StatusSnapshot& snapshot);
 // The state the entry creates: the four locks, held by the device to the item's declared rules; the three
 // working copies; the stop event; the item alive and its first query pending; no live snapshot yet.
 void startItemState();
-// The state as the first refresh answer leaves it, for an item whose state the entry or startItemState made:
-// its locks declared to the device, liveSnapshot a copy of the given record, its first query answered, no new
-// settings waiting.
+// The state as the first refresh answer leaves it, for an item whose state the entry or startItemState made
+// (either has declared its locks to the device): liveSnapshot a copy of the given record, its first query
+// answered, no new settings waiting.
 void answerItemState(const StatusSnapshot& live);
 // A new start of the item on the state that stays (locks, copies, stop event): no live snapshot, its first
 // query pending.
