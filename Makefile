@@ -32,17 +32,26 @@ all: build
 deps:
 	@scripts/install-deps.sh
 
-# Configured once: the build itself configures again when a CMakeLists.txt changes.
-$(BUILD)/CMakeCache.txt:
-	$(CONFIGURE) -B $(BUILD)
+# Configured once, after the packages are in: the build itself configures again when a CMakeLists.txt
+# changes. The stamp is written only by a configure that succeeded, and a configure starts from no cache,
+# so one that failed is simply run again next time.
+CONFIGURED = .configured
+define configure
+	rm -f $(1)/$(CONFIGURED) $(1)/CMakeCache.txt
+	$(2) -B $(1)
+	touch $(1)/$(CONFIGURED)
+endef
 
-$(UBSAN_BUILD)/CMakeCache.txt:
-	$(CONFIGURE) -B $(UBSAN_BUILD) -DKELVANDRIX_UBSAN=ON
+$(BUILD)/$(CONFIGURED): | deps
+	$(call configure,$(BUILD),$(CONFIGURE))
 
-$(RELEASE_BUILD)/CMakeCache.txt:
-	cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DKELVANDRIX_PRODUCT_ONLY=ON -B $(RELEASE_BUILD)
+$(UBSAN_BUILD)/$(CONFIGURED): | deps
+	$(call configure,$(UBSAN_BUILD),$(CONFIGURE) -DKELVANDRIX_UBSAN=ON)
 
-build: deps $(BUILD)/CMakeCache.txt
+$(RELEASE_BUILD)/$(CONFIGURED): | deps
+	$(call configure,$(RELEASE_BUILD),cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DKELVANDRIX_PRODUCT_ONLY=ON)
+
+build: deps $(BUILD)/$(CONFIGURED)
 	cmake --build $(BUILD) -j $(JOBS)
 
 prefix: deps
@@ -54,11 +63,11 @@ prefix-window: deps
 run: build prefix-window
 	BUILD=$(BUILD) tools/today --window $(SCRIPT)
 
-ubsan: deps $(UBSAN_BUILD)/CMakeCache.txt
+ubsan: deps $(UBSAN_BUILD)/$(CONFIGURED)
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 
-release-build: deps $(RELEASE_BUILD)/CMakeCache.txt
+release-build: deps $(RELEASE_BUILD)/$(CONFIGURED)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 release: release-build
