@@ -60,8 +60,13 @@ prefix: deps
 prefix-window: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix-window x11
 
-run: build prefix-window
-	BUILD=$(BUILD) tools/today --window $(SCRIPT)
+# The build's output is kept in a log and shown only when the build fails; TRACE=1 passes --trace.
+run: deps
+	@mkdir -p $(BUILD)
+	@echo "make run: building into $(BUILD) (log: $(BUILD)/run-build.log)"
+	@$(MAKE) --no-print-directory build prefix-window BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/run-build.log 2>&1 || \
+		{ tail -n 40 $(BUILD)/run-build.log; echo "make run: the build failed; the whole log is $(BUILD)/run-build.log"; exit 1; }
+	@BUILD=$(BUILD) tools/today --window $(if $(TRACE),--trace) $(SCRIPT)
 
 ubsan: deps $(UBSAN_BUILD)/$(CONFIGURED)
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
