@@ -68,7 +68,8 @@ std::wstring card(const Arguments& words)
         return deviceRemoveCard(words[1].c_str()) ? L"" : L"no card \"" + words[1] + L"\"";
     if (words.size() < 2 || words[0] != L"add")
         return badUse();
-    // A card is a folder of the root, and the device hands its name over in MAX_PATH characters with their end.
+    // A card is a folder, whose name the device hands over in MAX_PATH characters, the terminating zero among
+    // them: a longer name would arrive cut short and match no card.
     const size_t longestName = MAX_PATH - 1;
     if (words[1].size() > longestName)
         return L"the card's name has " + std::to_wstring(words[1].size()) + L" characters; a card's folder name has " +

@@ -56,7 +56,7 @@ std::wstring encodePng(const BYTE* pixels, UINT width, UINT height, const std::w
 
 std::wstring badPngName(const std::wstring& name)
 {
-    std::wstring ending = name.size() > 4 ? name.substr(name.size() - 4) : L"";
+    std::wstring ending = name.size() >= 4 ? name.substr(name.size() - 4) : L"";
     for (wchar_t& c : ending)
         c = towlower(c);
     return ending == L".png" ? L"" : L"a screenshot is a PNG file, and " + quoted(name) + L" does not end in .png";
