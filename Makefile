@@ -121,6 +121,7 @@ bench: deps
 # README.md and docs/, the one command that writes them: the annotated picture and the tap map made anew from
 # the build, the release's sizes reported anew, and the figures that make timings, make bench and make
 # accuracy last wrote under $(BUILD) copied into their blocks (a block whose command has not run stays).
+## README.md and docs/ from the build: the picture, the tap map, the release sizes and the last figures
 readme: build release-build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/readme-picture $(BUILD)
 	scripts/release-report $(RELEASE_BUILD) > $(BUILD)/readme/sizes.md || [ -s $(BUILD)/readme/sizes.md ]
