@@ -45,7 +45,7 @@ check "an unknown option" 2 "unknown option --quiet
 $usage" env BUILD="$build" "$root/tools/today" --quiet script.today
 check "a missing script" 2 "cannot read $work/missing.today" env BUILD="$build" "$root/tools/today" missing.today
 
-# --help: the usage first, then every command; the README's table of commands names each of them.
+# --help: the usage first, then every command; the table of commands in docs/scenarios.md names each of them.
 BUILD="$build" "$root/tools/today" --help > help 2>&1
 status=$?
 [ "$status" -eq 0 ] || { echo "tools/today --help: exit status $status"; failed=1; }
@@ -53,7 +53,8 @@ status=$?
 commands=$(awk -F '  +' '/^  [a-z]/ { print $2 }' help)
 [ "$(echo "$commands" | wc -l)" -ge 30 ] || { echo "tools/today --help lists only: $commands"; failed=1; }
 echo "$commands" | while read -r command; do
-    grep -q "^| .*\`$command[ \`]" "$root/README.md" || echo "README.md: no row for \`$command\` in the table of commands"
+    grep -q "^| .*\`$command[ \`]" "$root/docs/scenarios.md" ||
+        echo "docs/scenarios.md: no row for \`$command\` in the table of commands"
 done | tee missing
 [ -s missing ] && failed=1
 exit $failed
