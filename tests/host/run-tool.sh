@@ -52,7 +52,7 @@ check "a script that starts with a byte-order mark" 0 "height 42" env BUILD="$bu
 check "standard input that starts with a byte-order mark" 0 "height 42" \
     env BUILD="$build" sh -c '"$0" - < marked.today' "$root/tools/today"
 
-# --help: the usage first, then every command; the README's table of commands names each of them.
+# --help: the usage first, then every command; the table of commands in docs/scenarios.md names each of them.
 BUILD="$build" "$root/tools/today" --help > help 2>&1
 status=$?
 [ "$status" -eq 0 ] || { echo "tools/today --help: exit status $status"; failed=1; }
@@ -60,7 +60,8 @@ status=$?
 commands=$(awk -F '  +' '/^  [a-z]/ { print $2 }' help)
 [ "$(echo "$commands" | wc -l)" -ge 30 ] || { echo "tools/today --help lists only: $commands"; failed=1; }
 echo "$commands" | while read -r command; do
-    grep -q "^| .*\`$command[ \`]" "$root/README.md" || echo "README.md: no row for \`$command\` in the table of commands"
+    grep -q "^| .*\`$command[ \`]" "$root/docs/scenarios.md" ||
+        echo "docs/scenarios.md: no row for \`$command\` in the table of commands"
 done | tee missing
 [ -s missing ] && failed=1
 # The queued lines come before the one that opens what they act on: --help says so.
