@@ -39,10 +39,12 @@ const Area areas[] = {
      &StatusSnapshot::remainingDirtyRect},
 };
 
+const int iconPixels = 16;  // the row icons and the item's own, square
+
 HICON loadIcon(int number)
 {
     return static_cast<HICON>(
-        LoadImageW(itemInstance, MAKEINTRESOURCEW(number), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+        LoadImageW(itemInstance, MAKEINTRESOURCEW(number), IMAGE_ICON, iconPixels, iconPixels, LR_DEFAULTCOLOR));
 }
 
 void createLiveSnapshot(uint32_t now)

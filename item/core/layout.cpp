@@ -124,8 +124,10 @@ void layTemplateWidths(const StatusSnapshot& in, StatusSnapshot& out, const RECT
     out.rechargeTextWidth = measured.recharge;
     out.remainingTextWidth = measured.remaining;
     out.softResetTextWidth = measured.softReset;
-    out.upCounterTextWidth = span - measured.softReset - 2;
-    out.mainGaugeWidth = span - measured.recharge - measured.voltage - measured.percent - backupWidth - 8;
+    // The up-time row has two boxes, one gap between them; the battery row as measured here five: the
+    // backup gauge, the main gauge, the percent, voltage and recharge texts, with four gaps.
+    out.upCounterTextWidth = span - measured.softReset - gap;
+    out.mainGaugeWidth = span - measured.recharge - measured.voltage - measured.percent - backupWidth - 4 * gap;
 }
 
 void layItemIcon(StatusSnapshot& out, const RECT& client)
