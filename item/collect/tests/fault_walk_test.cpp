@@ -5,6 +5,7 @@
 #include <string>
 #include "fixture.h"
 #include "collect/pass.h"
+#include "collect/store.h"
 #include "state/state.h"
 
 namespace {
@@ -29,29 +30,18 @@ OpenCounts openCounts()
     return {deviceHandlesAlive(), deviceGdiObjectsAlive()};
 }
 
-// The settings and statistics that a load fills; the figures measured later are not compared.
-bool sameStored(const StatusSnapshot& a, const StatusSnapshot& b)
+// Every value of the item's key as the two records hold it, read through the store's own table, so that a
+// value added to the key is compared too; the figures measured later are not.
+testing::AssertionResult sameStored(const StatusSnapshot& a, const StatusSnapshot& b)
 {
-    return a.lastTicks == b.lastTicks && a.rechargeStartTicks == b.rechargeStartTicks &&
-           a.rechargePriorSecs == b.rechargePriorSecs && a.totalPriorSecs == b.totalPriorSecs &&
-           a.memoryDisplayType == b.memoryDisplayType && a.showBackupBattery == b.showBackupBattery &&
-           a.showVoltage == b.showVoltage && a.showBatteryInfo == b.showBatteryInfo &&
-           a.showMemoryInfo == b.showMemoryInfo && a.showStorageInfo == b.showStorageInfo &&
-           a.showUpTimeInfo == b.showUpTimeInfo && a.showRechargeTime == b.showRechargeTime &&
-           a.showRemainingTime == b.showRemainingTime && a.timeCalcType == b.timeCalcType &&
-           a.measureStartTicks == b.measureStartTicks && a.measurePriorSecs == b.measurePriorSecs &&
-           a.tppTotalSum == b.tppTotalSum && a.tppTotalCount == b.tppTotalCount &&
-           a.tppChargeSum == b.tppChargeSum && a.tppChargeCount == b.tppChargeCount &&
-           a.tppLastMeasSecs == b.tppLastMeasSecs && a.measureValid == b.measureValid &&
-           a.batteryWarnLevel == b.batteryWarnLevel && a.batteryCriticalLevel == b.batteryCriticalLevel &&
-           a.storageWarnLevel == b.storageWarnLevel && a.storageCriticalLevel == b.storageCriticalLevel &&
-           a.programWarnLevel == b.programWarnLevel && a.programCriticalLevel == b.programCriticalLevel &&
-           a.resetOnFullCharge == b.resetOnFullCharge && a.ignoreUnrealDrain == b.ignoreUnrealDrain &&
-           a.normalColor == b.normalColor && a.warningColor == b.warningColor &&
-           a.criticalColor == b.criticalColor && a.minLevelStep == b.minLevelStep &&
-           a.upCounterPriorSecs == b.upCounterPriorSecs && a.upCounterStartTicks == b.upCounterStartTicks &&
-           sameTime(a.upCounterStartTime, b.upCounterStartTime) &&
-           memcmp(a.startDateText, b.startDateText, sizeof a.startDateText) == 0;
+    for (int index = 0; index < storedValueCount; ++index) {
+        ValueId id = ValueId(index);
+        RegistryValue one = fieldValue(a, id), other = fieldValue(b, id);
+        bool same = one.data ? memcmp(one.data, other.data, one.size) == 0 : one.number == other.number;
+        if (!same)
+            return testing::AssertionFailure() << "\"" << narrow(valueName(id)) << "\" differs";
+    }
+    return testing::AssertionSuccess();
 }
 
 // The figures a pass measures, each as a number, those of the first cards cards included.
