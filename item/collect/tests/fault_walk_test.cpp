@@ -59,6 +59,37 @@ std::vector<double> passFigures(const StatusSnapshot& s, int cards)
     return figures;
 }
 
+// The battery drops a point and 10 mV, both memories fill by a megabyte, the cards by more.
+void changeDevice()
+{
+    DevicePower power;
+    deviceGetPower(&power);
+    power.mainPercent = BYTE(power.mainPercent - 1);
+    power.millivolts -= 10;
+    deviceSetPower(&power);
+    DeviceMemory memory;
+    deviceGetMemory(&memory);
+    memory.storageUsed += 1 << 20;
+    memory.programUsed += 1 << 20;
+    deviceSetMemory(&memory);
+    deviceAddCard(cardName, 64 << 20, 30 << 20);
+    deviceAddCard(secondCard, 32 << 20, 12 << 20);
+}
+
+// A pass with a call failing against the same pass without it: every figure is the new one, the old one or
+// zero, and a failed step of the card enumeration ends the list there.
+void expectFiguresOfAFailedPass(const StatusSnapshot& failing, const StatusSnapshot& before,
+                                const StatusSnapshot& changed, const std::string& what)
+{
+    int cards = failing.cardCount;
+    EXPECT_LE(cards, changed.cardCount) << what;
+    std::vector<double> failed = passFigures(failing, cards), updated = passFigures(changed, cards),
+                        old = passFigures(before, cards);
+    for (size_t i = 0; i < failed.size(); ++i)
+        EXPECT_TRUE(failed[i] == updated[i] || failed[i] == old[i] || failed[i] == 0.0)
+            << what << ": figure " << i << " is " << failed[i] << ", neither " << updated[i] << " nor " << old[i];
+}
+
 class FaultWalk : public PassTest {
 protected:
     void TearDown() override
@@ -148,20 +179,6 @@ TEST_F(FaultWalk, EachCallOfAPassFailedInTurn)
     firstPass();
     nextPass(window, true);
 
-    auto changeDevice = [] {
-        DevicePower power;
-        deviceGetPower(&power);
-        power.mainPercent = BYTE(power.mainPercent - 1);
-        power.millivolts -= 10;
-        deviceSetPower(&power);
-        DeviceMemory memory;
-        deviceGetMemory(&memory);
-        memory.storageUsed += 1 << 20;
-        memory.programUsed += 1 << 20;
-        deviceSetMemory(&memory);
-        deviceAddCard(cardName, 64 << 20, 30 << 20);
-        deviceAddCard(secondCard, 32 << 20, 12 << 20);
-    };
     int walked = 0;
     for (int index = 0; deviceFaultableCall(index); ++index) {
         const WCHAR* call = deviceFaultableCall(index);
@@ -186,15 +203,7 @@ TEST_F(FaultWalk, EachCallOfAPassFailedInTurn)
             nextPass(window, true);
             deviceSetFault(call, nullptr, faultOff);
             EXPECT_TRUE(openCounts() == open) << what << ": nothing left open";
-            // A failed step of the card enumeration ends the list there.
-            int cards = liveSnapshot->cardCount;
-            EXPECT_LE(cards, changed.cardCount) << what;
-            std::vector<double> failed = passFigures(*liveSnapshot, cards), updated = passFigures(changed, cards),
-                                old = passFigures(before, cards);
-            for (size_t i = 0; i < failed.size(); ++i)
-                EXPECT_TRUE(failed[i] == updated[i] || failed[i] == old[i] || failed[i] == 0.0)
-                    << what << ": figure " << i << " is " << failed[i] << ", neither " << updated[i] << " nor "
-                    << old[i];
+            expectFiguresOfAFailedPass(*liveSnapshot, before, changed, what);
             now -= 1000;
             nextPass(window, true);
             EXPECT_EQ(liveSnapshot->cardCount, changed.cardCount) << what;

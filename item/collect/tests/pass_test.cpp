@@ -178,38 +178,40 @@ TEST_F(Pass, LoadWithoutARestartChangesOnlyTheTickCount)
     EXPECT_EQ(liveSnapshot->tppTotalCount, 30u);
 }
 
+// One pass: the areas flagged, a row hidden, the gates, and what it repaints.
+const struct RepaintCase {
+    const char* what;
+    std::vector<Flag8> flags;
+    Flag8 hidden;
+    bool settingsChange;
+    bool pending;
+    bool withWindow;
+    bool clearFlags;
+    std::vector<Area> repainted;  // empty with whole: the whole window
+    bool whole;
+} repaintCases[] = {
+    {"flagged and shown, in order",
+     {&StatusSnapshot::upCounterChanged, &StatusSnapshot::mainChanged, &StatusSnapshot::backupChanged},
+     nullptr, false, false, true, true,
+     {&StatusSnapshot::backupDirtyRect, &StatusSnapshot::mainDirtyRect, &StatusSnapshot::upCounterDirtyRect},
+     false},
+    {"without clearing", {&StatusSnapshot::cardsChanged, &StatusSnapshot::remainingChanged}, nullptr, false,
+     false, true, false, {&StatusSnapshot::cardsDirtyRect, &StatusSnapshot::remainingDirtyRect}, false},
+    {"battery row hidden", {&StatusSnapshot::mainChanged, &StatusSnapshot::softResetChanged},
+     &StatusSnapshot::showBatteryInfo, false, false, true, true, {&StatusSnapshot::softResetDirtyRect}, false},
+    {"voltage hidden", {&StatusSnapshot::voltageChanged}, &StatusSnapshot::showVoltage, false, false, true,
+     true, {}, false},
+    {"memory row hidden", {&StatusSnapshot::storageChanged, &StatusSnapshot::programChanged},
+     &StatusSnapshot::showMemoryInfo, false, false, true, true, {}, false},
+    {"settings changed", {&StatusSnapshot::mainChanged}, nullptr, true, false, true, true, {}, true},
+    {"first query pending", {&StatusSnapshot::mainChanged}, nullptr, false, true, true, true, {}, true},
+    {"no window", {&StatusSnapshot::mainChanged}, nullptr, false, false, false, true, {}, false},
+};
+
 // Only areas that are shown and flagged are repainted, in the table's order; their flags clear only when asked.
 TEST_F(Pass, RepaintsFlaggedAreasThatAreShown)
 {
-    const struct {
-        const char* what;
-        std::vector<Flag8> flags;
-        Flag8 hidden;
-        bool settingsChange;
-        bool pending;
-        bool withWindow;
-        bool clearFlags;
-        std::vector<Area> repainted;  // empty with whole: the whole window
-        bool whole;
-    } cases[] = {
-        {"flagged and shown, in order",
-         {&StatusSnapshot::upCounterChanged, &StatusSnapshot::mainChanged, &StatusSnapshot::backupChanged},
-         nullptr, false, false, true, true,
-         {&StatusSnapshot::backupDirtyRect, &StatusSnapshot::mainDirtyRect, &StatusSnapshot::upCounterDirtyRect},
-         false},
-        {"without clearing", {&StatusSnapshot::cardsChanged, &StatusSnapshot::remainingChanged}, nullptr, false,
-         false, true, false, {&StatusSnapshot::cardsDirtyRect, &StatusSnapshot::remainingDirtyRect}, false},
-        {"battery row hidden", {&StatusSnapshot::mainChanged, &StatusSnapshot::softResetChanged},
-         &StatusSnapshot::showBatteryInfo, false, false, true, true, {&StatusSnapshot::softResetDirtyRect}, false},
-        {"voltage hidden", {&StatusSnapshot::voltageChanged}, &StatusSnapshot::showVoltage, false, false, true,
-         true, {}, false},
-        {"memory row hidden", {&StatusSnapshot::storageChanged, &StatusSnapshot::programChanged},
-         &StatusSnapshot::showMemoryInfo, false, false, true, true, {}, false},
-        {"settings changed", {&StatusSnapshot::mainChanged}, nullptr, true, false, true, true, {}, true},
-        {"first query pending", {&StatusSnapshot::mainChanged}, nullptr, false, true, true, true, {}, true},
-        {"no window", {&StatusSnapshot::mainChanged}, nullptr, false, false, false, true, {}, false},
-    };
-    for (const auto& pass : cases) {
+    for (const RepaintCase& pass : repaintCases) {
         TearDown();
         SetUp();
         settle();
