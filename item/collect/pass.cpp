@@ -58,8 +58,8 @@ void createLiveSnapshot(uint32_t now)
     snapshot->upTimeRowIcon = loadIcon(IDI_UPTIME_ROW);
     loadStore(snapshot, now);
     startUpTime();
+    // The layout is the paint's to fill: zero-filled, percentTextWidth 0, the first paint measures and lays it out.
     snapshot->backupGaugeWidth = backupGaugePixels;
-    snapshot->percentTextWidth = 0;
     for (const Area& area : areas)
         snapshot->*area.flag = 0;
     snapshot->cardCount = 0;
