@@ -69,7 +69,7 @@ RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id);
 
 // The value's name in the key.
 const WCHAR* valueName(ValueId id);
-// What a reader outside the load (the options dialog) takes for a REG_DWORD value it cannot read.
+// What a reader outside the load (the options dialog) takes for a REG_DWORD value that the key does not hold.
 uint32_t fallbackOf(ValueId id);
 // Stores a REG_DWORD value's number into its record field as the load does: a flag as 0 or 1.
 void takeNumber(StatusSnapshot& snapshot, ValueId id, uint32_t number);
