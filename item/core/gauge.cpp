@@ -1,6 +1,7 @@
 // Gauge fills and the colour rules of the battery and memory gauges.
 #include "gauge.h"
 #include "tracking.h"
+#include <cmath>
 
 RECT fillGauge(const RECT& box, int32_t percent, bool reversed, bool vertical)
 {
@@ -38,4 +39,23 @@ COLORREF memoryColor(const StatusSnapshot& snapshot, double usedPercent, int32_t
     if (usedPercent >= double(warnLevel))
         return snapshot.warningColor;
     return snapshot.normalColor;
+}
+
+namespace {
+
+double linearLight(BYTE channel)
+{
+    double value = channel / 255.0;
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+// Black's contrast is (L + 0.05) / 0.05 and white's 1.05 / (L + 0.05); they are equal where
+// (L + 0.05)^2 = 0.0525.
+COLORREF textColorOver(COLORREF fill)
+{
+    double luminance = 0.2126 * linearLight(GetRValue(fill)) + 0.7152 * linearLight(GetGValue(fill)) +
+                       0.0722 * linearLight(GetBValue(fill));
+    return (luminance + 0.05) * (luminance + 0.05) > 0.0525 ? RGB(0, 0, 0) : RGB(255, 255, 255);
 }

@@ -4,10 +4,10 @@
 #include "../platform/text.h"
 #include "../state/state.h"
 
-HFONT createItemFont()
+HFONT createItemFont(int32_t characterHeight)
 {
     LOGFONTW font = {};
-    font.lfHeight = -11;
+    font.lfHeight = -characterHeight;
     font.lfWeight = FW_NORMAL;
     copyText(font.lfFaceName, LF_FACESIZE, L"Tahoma");
     return CreateFontIndirectW(&font);
