@@ -1,7 +1,6 @@
 // Gauge fills and the colour rules of the battery and memory gauges.
 #include "gauge.h"
 #include "tracking.h"
-#include <cmath>
 
 RECT fillGauge(const RECT& box, int32_t percent, bool reversed, bool vertical)
 {
@@ -41,21 +40,11 @@ COLORREF memoryColor(const StatusSnapshot& snapshot, double usedPercent, int32_t
     return snapshot.normalColor;
 }
 
-namespace {
-
-double linearLight(BYTE channel)
-{
-    double value = channel / 255.0;
-    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-}
-
-}  // namespace
-
-// Black's contrast is (L + 0.05) / 0.05 and white's 1.05 / (L + 0.05); they are equal where
-// (L + 0.05)^2 = 0.0525.
+// Relative luminance with the sRGB curve taken as a square, in units of 1/(10000 * 255^2): black stands out
+// more where its contrast (L + 0.05) / 0.05 beats white's 1.05 / (L + 0.05), that is above L = 0.1791.
 COLORREF textColorOver(COLORREF fill)
 {
-    double luminance = 0.2126 * linearLight(GetRValue(fill)) + 0.7152 * linearLight(GetGValue(fill)) +
-                       0.0722 * linearLight(GetBValue(fill));
-    return (luminance + 0.05) * (luminance + 0.05) > 0.0525 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    uint32_t red = GetRValue(fill), green = GetGValue(fill), blue = GetBValue(fill);
+    uint32_t luminance = 2126 * red * red + 7152 * green * green + 722 * blue * blue;
+    return luminance > 116479283 ? RGB(0, 0, 0) : RGB(255, 255, 255);
 }

@@ -163,37 +163,35 @@ const int32_t smallestChargingHeight = 6;
 void drawCharging(const Canvas& on, const StatusSnapshot& shown, const RECT& fill)
 {
     const RECT& gauge = shown.mainGaugeRect;
-    RECT inside = {gauge.left + 1, gauge.top + 1, gauge.right - 1, gauge.bottom - 1};
-    int32_t height = std::min(int32_t(inside.bottom - inside.top), itemTextHeight);
-    HFONT font = nullptr;
-    HGDIOBJ replacedFont = nullptr;
-    int32_t width = 0;
-    for (;; --height) {
+    RECT cell = {gauge.left + 1, gauge.top + 1, gauge.right - 1, gauge.bottom - 1};
+    LONG room = cell.right - cell.left;
+    HFONT font;
+    HGDIOBJ replacedFont;
+    int32_t width;
+    for (int32_t height = std::min(cell.bottom - cell.top, LONG(itemTextHeight));; --height) {
         font = createItemFont(height);
         replacedFont = SelectObject(on.dc, font);
         width = measureTextWidth(on.dc, L"Charging");
-        if (width <= inside.right - inside.left || height <= smallestChargingHeight)
+        if (width <= room || height <= smallestChargingHeight)
             break;
         SelectObject(on.dc, replacedFont);
         DeleteObject(font);
     }
     // The cell's top rows are its internal leading: the characters start at the inside's top row, and the cell,
-    // which clips the text, ends at the inside's bottom.
+    // which clips the text, ends at the inside's bottom and right edge.
     TEXTMETRICW metrics;
     GetTextMetricsW(on.dc, &metrics);
-    int32_t top = inside.top - metrics.tmInternalLeading;
-    RECT cell = {inside.left + std::max(0L, (inside.right - inside.left - width) / 2), top, inside.right,
-                 top + metrics.tmHeight};
+    cell.top -= metrics.tmInternalLeading;
+    if (width < room)
+        cell.left += (room - width) / 2;
     // The fill's right edge is its outline's column, drawn in the text colour.
-    int32_t fillEnd = std::min(fill.right - 1, inside.right);
-    COLORREF textColor = GetTextColor(on.dc);
-    copyText(on.text, on.textLength, L"Charging");
+    LONG fillEnd = std::min(fill.right - 1, cell.right);
     if (cell.left + width > fillEnd)
-        DrawTextW(on.dc, on.text, -1, &cell, DT_SINGLELINE | DT_TOP | DT_LEFT);
+        DrawTextW(on.dc, L"Charging", -1, &cell, DT_SINGLELINE | DT_TOP | DT_LEFT);
     if (fillEnd > cell.left) {
-        RECT overFill = {cell.left, cell.top, fillEnd, cell.bottom};
-        SetTextColor(on.dc, textColorOver(shown.mainColor));
-        DrawTextW(on.dc, on.text, -1, &overFill, DT_SINGLELINE | DT_TOP | DT_LEFT);
+        cell.right = fillEnd;
+        COLORREF textColor = SetTextColor(on.dc, textColorOver(shown.mainColor));
+        DrawTextW(on.dc, L"Charging", -1, &cell, DT_SINGLELINE | DT_TOP | DT_LEFT);
         SetTextColor(on.dc, textColor);
     }
     SelectObject(on.dc, replacedFont);
