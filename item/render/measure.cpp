@@ -4,12 +4,18 @@
 #include "../platform/text.h"
 #include "../state/state.h"
 
+namespace {
+
+const WCHAR itemFontFace[] = L"Tahoma";
+
+}  // namespace
+
 HFONT createItemFont(int32_t characterHeight)
 {
     LOGFONTW font = {};
-    font.lfHeight = -characterHeight;
+    font.lfHeight = -characterHeight;  // negative: the characters' height rather than the cell's
     font.lfWeight = FW_NORMAL;
-    copyText(font.lfFaceName, LF_FACESIZE, L"Tahoma");
+    copyText(font.lfFaceName, LF_FACESIZE, itemFontFace);
     return CreateFontIndirectW(&font);
 }
 

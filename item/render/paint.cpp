@@ -3,7 +3,7 @@
 #include "paint.h"
 #include <algorithm>
 #include "measure.h"
-#include "steps.h"
+#include "paint_layout.h"
 #include "texts.h"
 #include "../core/durations.h"
 #include "../core/gauge.h"
