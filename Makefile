@@ -88,9 +88,10 @@ test:
 test-all: build release-build prefix prefix-window
 	$(call CTEST,$(BUILD))
 
-# The product-only build runs no Windows program: under heap validation it would only be built again.
+# The product-only build and the check of the set-up run no Windows program: under heap validation they would
+# only run again.
 test-heap: test-all
-	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -E '$(LONG_TESTS)|^window_|^release_product_only_build$$'
+	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -E '$(LONG_TESTS)|^window_|^release_product_only_build$$|^make_configure$$'
 
 test-ubsan: ubsan
 	$(call CTEST,$(UBSAN_BUILD)) -E '^(scenario|picture|window)_'
