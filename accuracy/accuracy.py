@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
 """accuracy.py BUILD JOBS: replays every history in accuracy/histories through the built plug-in, once per
 estimate basis, in JOBS workers with a copy of the build's Wine prefix each, and writes BUILD/accuracy/results.md, one plot per
-history, and the README's summary."""
+history, and the README's summary and plot for make readme (readme.md, readme.png)."""
 import pathlib
 import queue
 import shutil
-import subprocess
 import sys
 import threading
 import time
@@ -103,8 +102,7 @@ def main():
     elapsed = time.monotonic() - started
     (work / "results.md").write_text(table.results(elapsed))
     (work / "readme.md").write_text(table.summary())
-    shutil.copyfile(work / f"{report.README_PLOT}.png", ROOT / "docs" / "accuracy.png")
-    subprocess.run([str(ROOT / "scripts" / "readme-block"), "accuracy", str(work / "readme.md")], check=True)
+    shutil.copyfile(work / f"{report.README_PLOT}.png", work / "readme.png")
     print(table.results(elapsed))
     print(f"accuracy: {len(results)} replays of {len(histories)} histories in {elapsed:.0f} s; "
           f"table and plots in {work}")
