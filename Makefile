@@ -22,7 +22,7 @@ help:
 	@awk '/^## / { line = substr($$0, 4); next } \
 	     /^[a-z-]+:/ && line { sub(/:.*/, ""); printf "  %-14s %s\n", $$0, line } { line = "" }' $(firstword $(MAKEFILE_LIST))
 
-## installs what a fresh Debian machine lacks, as root or by sudo (every command does so first)
+## what a fresh Debian machine lacks, installed (as root or by sudo) by every command
 deps:
 	@scripts/install-deps.sh
 
@@ -57,9 +57,14 @@ prefix: deps
 prefix-window: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix-window x11
 
-## the item in a window on your display with the device panel (SCRIPT=FILE runs first)
-run: build prefix-window
-	BUILD=$(BUILD) tools/today --window $(SCRIPT)
+# The build's output is kept in a log and shown only when the build fails; TRACE=1 passes --trace.
+## the item in a window on your display, with the device panel (SCRIPT=FILE, TRACE=1)
+run: deps
+	@mkdir -p $(BUILD)
+	@echo "make run: building into $(BUILD) (log: $(BUILD)/run-build.log)"
+	@$(MAKE) --no-print-directory build prefix-window BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/run-build.log 2>&1 || \
+		{ tail -n 40 $(BUILD)/run-build.log; echo "make run: the build failed; the whole log is $(BUILD)/run-build.log"; exit 1; }
+	@BUILD=$(BUILD) tools/today --window $(if $(TRACE),--trace) $(SCRIPT)
 
 ## the build with the trapping undefined-behaviour checks, into build-ubsan/
 ubsan: deps $(UBSAN_BUILD)/$(CONFIGURED)
@@ -134,9 +139,23 @@ bench: deps
 		END { exit !missed }' || echo "make bench: a measurement failed; its output is above"; \
 	exit 1
 
-## the README's annotated picture (docs/item-annotated.png) and tap map, from build/
-readme: build prefix
+# README.md and docs/, the one command that writes them: the annotated picture and the tap map made anew from
+# the build, the release's sizes reported anew, and the figures that make timings, make bench and make
+# accuracy last wrote under $(BUILD) copied into their blocks (a block whose command has not run stays).
+## README.md and docs/: the picture, tap map, release sizes and the last figures
+readme: build release-build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/readme-picture $(BUILD)
+	scripts/release-report $(RELEASE_BUILD) $(BUILD)/readme/sizes.md > /dev/null || [ -s $(BUILD)/readme/sizes.md ]
+	scripts/readme-block docs/release.md release $(BUILD)/readme/sizes.md
+	@set -e; copy() { \
+	    if [ -f "$$3" ]; then scripts/readme-block "$$1" "$$2" "$$3"; echo "make readme: $$1 ($$2) from $$3"; \
+	    else echo "make readme: $$1 keeps its $$2 block ($$3 is not there)"; fi; }; \
+	copy README.md timings $(BUILD)/timings.md; \
+	copy docs/benchmark.md bench $(BUILD)/bench/results.md; \
+	copy docs/window.md window-bench $(BUILD)/bench/window.md; \
+	copy docs/accuracy.md accuracy $(BUILD)/accuracy/readme.md
+	@if [ -f $(BUILD)/accuracy/readme.png ]; then cp $(BUILD)/accuracy/readme.png docs/accuracy.png; \
+	    echo "make readme: docs/accuracy.png from $(BUILD)/accuracy/readme.png"; fi
 
 ## how long each command takes here, from a fresh build folder: build/timings.md
 timings: deps
