@@ -13,6 +13,7 @@ Flag itemAlive;
 Flag dragActive;
 Flag dragMoved;
 Flag stopping;
+Flag keyUnread;
 
 CRITICAL_SECTION collectLock;
 CRITICAL_SECTION snapshotLock;

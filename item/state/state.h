@@ -17,6 +17,8 @@ extern Flag snapshotCreated;
 extern Flag itemAlive;
 extern Flag dragActive;
 extern Flag dragMoved;
+// Set while the item's last load could not read its key: the item saves nothing until a pass loads it.
+extern Flag keyUnread;
 // Set by teardown just before stopEvent, so that a pass can see it without a wait on the event.
 extern Flag stopping;
 
