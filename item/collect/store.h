@@ -52,7 +52,7 @@ const int storedValueCount = 39;
 
 // One value to set. A REG_DWORD carries its number here (data null), so a value may outlive its source.
 struct RegistryValue {
-    const WCHAR* name;
+    ValueId id;
     DWORD type;
     const void* data;
     DWORD size;
@@ -67,8 +67,13 @@ RegistryValue binaryValue(ValueId id, const void* data);
 // text values stays in the record.
 RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id);
 
+// Room for the longest name, "BatEstRemainTime Prior Secs", and its terminator.
+const int valueNameLength = 28;
+struct ValueName {
+    WCHAR text[valueNameLength];
+};
 // The value's name in the key.
-const WCHAR* valueName(ValueId id);
+ValueName valueName(ValueId id);
 // What a reader outside the load (the options dialog) takes for a REG_DWORD value that the key does not hold.
 uint32_t fallbackOf(ValueId id);
 // Stores a REG_DWORD value's number into its record field as the load does: a flag as 0 or 1.
