@@ -57,13 +57,19 @@ prefix: deps
 prefix-window: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix-window x11
 
-# The build's output is kept in a log and shown only when the build fails; TRACE=1 passes --trace.
+# $(call quiet-build,COMMAND,TARGETS,LOG): the targets built with their output kept in LOG, whose last lines
+# are shown only when the build fails, so that a command prints what it measures or shows and little else.
+define quiet-build
+	@mkdir -p $(dir $(3))
+	@echo "make $(1): building into $(BUILD) (log: $(3))"
+	@$(MAKE) --no-print-directory $(2) BUILD=$(BUILD) JOBS=$(JOBS) > $(3) 2>&1 || \
+		{ tail -n 40 $(3); echo "make $(1): the build failed; the whole log is $(3)"; exit 1; }
+endef
+
+# TRACE=1 passes --trace.
 ## the item in a window on your display, with the device panel (SCRIPT=FILE, TRACE=1)
 run: deps
-	@mkdir -p $(BUILD)
-	@echo "make run: building into $(BUILD) (log: $(BUILD)/run-build.log)"
-	@$(MAKE) --no-print-directory build prefix-window BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/run-build.log 2>&1 || \
-		{ tail -n 40 $(BUILD)/run-build.log; echo "make run: the build failed; the whole log is $(BUILD)/run-build.log"; exit 1; }
+	$(call quiet-build,run,build prefix-window,$(BUILD)/run-build.log)
 	@BUILD=$(BUILD) tools/today --window $(if $(TRACE),--trace) $(SCRIPT)
 
 ## the build with the trapping undefined-behaviour checks, into build-ubsan/
@@ -117,14 +123,11 @@ demo: build release-build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
 
 BENCH = $(BUILD)/bench
-# The build's output goes to a log, shown only when the build fails. Both measurements run whatever the first
-# found; a goal missed in either table is named at the end, and fails the command.
+# Both measurements run whatever the first found; a goal missed in either table is named at the end, and
+# fails the command.
 ## the benchmark, in real time (not in make test): build/bench/results.md, window.md
 bench: deps
-	@mkdir -p $(BENCH)
-	@echo "make bench: building into $(BUILD) (log: $(BENCH)/build.log)"
-	@$(MAKE) --no-print-directory build prefix prefix-window BUILD=$(BUILD) JOBS=$(JOBS) > $(BENCH)/build.log 2>&1 || \
-		{ tail -n 40 $(BENCH)/build.log; echo "make bench: the build failed; the whole log is $(BENCH)/build.log"; exit 1; }
+	$(call quiet-build,bench,build prefix prefix-window,$(BENCH)/build.log)
 	@rm -f $(BENCH)/results.md $(BENCH)/window.md
 	@echo "make bench: measuring in real time (about 15 s; keep other runs off this build's prefix)"
 	@scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe \
@@ -173,9 +176,10 @@ pictures: build prefix
 	    $(PICTURES)/07-settings-gauges.png
 
 ## the estimate's accuracy lab: build/accuracy/results.md and a plot per history
-accuracy: build prefix
+accuracy: deps
 	@scripts/install-deps.sh gnuplot-nox
-	python3 accuracy/accuracy.py $(BUILD) $(JOBS)
+	$(call quiet-build,accuracy,build prefix,$(BUILD)/accuracy/build.log)
+	@python3 accuracy/accuracy.py $(BUILD) $(JOBS)
 
 ## removes build/, build-ubsan/ and demo/
 clean:
