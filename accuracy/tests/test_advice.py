@@ -108,13 +108,17 @@ class TerminalTable(unittest.TestCase):
         histories = [history.load(path) for path in sorted((LAB / "histories").glob("*.history"))]
         labels = list(replay.BASES.values()) + [scores.CANDIDATE]
         wide = scores.Scores(meanError=5999.0, meanShare=99.99, bias=-5999.0, within=1.0, blank=1.0,
-                             firstFigure=5999.0, largestJump=5999.0, lowError=5999.9)
+                             firstFigure=5999.0, largestJump=5999.0, lowError=5999.9, lowShare=99.99,
+                             lowBias=-99.99, lowBlank=1.0)
         blank = scores.Scores(meanError=NAN, meanShare=NAN, bias=NAN, within=0.0, blank=1.0, firstFigure=5999.0,
                               largestJump=0.0, lowError=NAN)
         table = report.Table(list(replay.BASES.values()))
         for item in histories:
             for label in labels:
                 table.add(item, label, blank if (item, label) == (histories[0], labels[0]) else wide)
+            table.limits[item.name] = wide
+        table.weeks = [histories[-1].name]
+        table.tuning = f"{scores.CANDIDATE}: tuned on the weeks of seed 1, reported on those of seed 2"
         text = table.terminal()
         for line in text.splitlines():
             self.assertLessEqual(len(line), report.WIDTH, line)
@@ -124,6 +128,8 @@ class TerminalTable(unittest.TestCase):
         for label in labels:
             self.assertEqual(sum(line.strip().startswith(label) for line in lines), len(histories) + 1, label)
         self.assertIn(report.LEGEND, lines)
+        self.assertIn(report.MISSES, lines)
+        self.assertEqual(sum(line.startswith("  hindsight limit over the last 20 %: ") for line in lines), len(histories))
         self.assertIn(advice.HEADING, lines)
 
 
