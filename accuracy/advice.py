@@ -162,10 +162,15 @@ def firstRun(rows, settings, default):
             return (f"first run: {label} in place of {default}: it errs less on all {len(gains)} histories, "
                     f"by {min(gains):.0%} to {max(gains):.0%} of the truth ({sum(gains) / len(gains):.0%} "
                     "on average)")
-    better = {label: sum(orWorst(found[label].meanShare) < found[default].meanShare - ROUNDING
-                         for name, found in rows if name in names) for label in settings if label != default}
-    return (f"first run: {default} stays; no basis errs less on every history (" +
-            "; ".join(f"{label} on {count} of {len(names)}" for label, count in better.items()) + ")")
+    parts = []
+    for label in settings:
+        if label != default:
+            gains = [found[default].meanShare - orWorst(found[label].meanShare) for name, found in rows
+                     if name in names]
+            mean = sum(gains) / len(gains)
+            parts.append(f"{label} errs less on {sum(gain > ROUNDING for gain in gains)} of {len(names)}, "
+                         f"{abs(mean):.0%} of the truth {'less' if mean > 0 else 'more'} on average")
+    return f"first run: {default} stays; no basis errs less on every history (" + "; ".join(parts) + ")"
 
 
 GOAL_SHARE = 0.25  # the goal on the weeks: within this share over the last 20 % ...

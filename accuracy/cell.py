@@ -10,8 +10,10 @@ The gauges turn the cell into the whole percent the device reports:
 - a voltage gauge filters the loaded voltage (a fast or a slow filter) and looks it up in a fixed table made
   for a new cell at room temperature under a nominal load, truncating to a whole percent. Under a burst the
   voltage sags and the level falls several points; after it the voltage recovers and the level rises again;
-- a coulomb counter counts the charge out and in against the capacity it last learned (the rated one until a
-  full discharge teaches it another), with a small error in its current sense; a full charge resets it.
+- a coulomb counter counts the charge out and in against the capacity it last learned, with a small error
+  in its current sense; a full charge resets it. It starts with the rated capacity and learns anew when a
+  discharge from full reaches its end-of-discharge voltage, which it takes for a few percent left (it then
+  drops to that level at once).
 """
 from dataclasses import dataclass, replace
 import bisect
@@ -212,6 +214,8 @@ class VoltageGauge:
 
 
 COUNTER_ERROR = 0.02  # the coulomb counter's current sense reads this share low
+END_OF_DISCHARGE = 3.55  # volts under load that the counter takes for ...
+END_OF_DISCHARGE_LEFT = 0.07  # ... this share of its capacity left
 
 
 @dataclass
@@ -224,6 +228,8 @@ class CoulombGauge:
         self.counted = max(0.0, self.counted + cell.current * (1 - COUNTER_ERROR) * seconds / 3600)
         if cell.full:
             self.counted, self.fromFull = 0.0, True
+        elif self.fromFull and cell.current > 0 and cell.volts < END_OF_DISCHARGE:
+            self.learned, self.fromFull = self.counted / (1 - END_OF_DISCHARGE_LEFT), False
         return min(100, max(0, math.ceil(100 * (1 - self.counted / self.learned) - 1e-9)))
 
     def emptied(self):

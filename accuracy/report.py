@@ -34,6 +34,11 @@ LABEL_WIDTH = 34
 CELL_WIDTH = 6
 
 
+def keep(figures):
+    """Figures in brackets that fit on a line, not to be broken."""
+    return figures[0].replace(" ", KEEP) if len(figures[0]) <= WIDTH // 2 else figures[0]
+
+
 def cell(value, form):
     return "-" if value is None or (isinstance(value, float) and math.isnan(value)) else form.format(value)
 
@@ -115,7 +120,7 @@ class Table:
         lines += [LEGEND, MISSES, "", advice.HEADING]
         for text in self.advice():
             lines += [wrapped.replace(KEEP, " ") for wrapped in textwrap.wrap(
-                re.sub(r"\([^()]*\)", lambda figures: figures[0].replace(" ", KEEP), text), WIDTH,
+                re.sub(r"\([^()]*\)", keep, text), WIDTH,
                 initial_indent="- ", subsequent_indent="  ", break_on_hyphens=False)]
         return "\n".join(line.rstrip() for line in lines) + "\n"
 

@@ -91,6 +91,49 @@ class Advice(unittest.TestCase):
         self.assertEqual([line for line in lines if "lab" in line], [lines[-1]])
 
 
+def near(lowShare, blank=0.0, meanShare=NAN, lowBlank=0.0):
+    return scores.Scores(meanError=NAN, meanShare=meanShare, bias=NAN, within=0.0, blank=blank, firstFigure=0.0,
+                         largestJump=0.0, lowError=NAN, lowShare=lowShare, lowBias=NAN, lowBlank=lowBlank)
+
+
+class NearEmpty(unittest.TestCase):
+    def test_per_use_the_settings_that_err_least_over_the_last_20_percent(self):
+        cases = [
+            # title, {label: last-20 % error}, the advice
+            ("two points apart are a tie", {"A": 0.30, "B": 0.32, "C": 0.50},
+             'A (30%, "--:--" 0%) or B (32%, "--:--" 0%); hindsight limit 10%'),
+            ("more than two are not", {"A": 0.30, "B": 0.33, "C": 0.50}, 'A (30%, "--:--" 0%); hindsight limit 10%'),
+            ("all alike", {"A": 0.0, "B": 0.0, "C": 0.01},
+             'any basis (A 0%, "--:--" 0%; B 0%, "--:--" 0%; C 1%, "--:--" 0%); hindsight limit 10%'),
+            ("only \"--:--\" is the worst", {"A": NAN, "B": 0.9, "C": 0.95},
+             'B (90%, "--:--" 0%); hindsight limit 10%'),
+        ]
+        for title, found, expected in cases:
+            with self.subTest(title):
+                lines = advice.nearEmptyChoices([("use", {label: near(value) for label, value in found.items()})],
+                                                ["A", "B", "C"], [near(0.1)])
+                self.assertEqual(lines, [f"use: {expected}"])
+
+    def test_the_first_run_basis_gives_way_only_to_one_better_on_every_history(self):
+        better = [("h1", {"A": near(0, meanShare=0.5), "B": near(0, meanShare=0.2), "C": near(0, meanShare=0.3)}),
+                  ("h2", {"A": near(0, meanShare=0.5), "B": near(0, meanShare=0.1), "C": near(0, meanShare=0.3)})]
+        self.assertEqual(advice.firstRun(better, ["A", "B", "C"], "C"),
+                         "first run: B in place of C: it errs less on all 2 histories, by 10% to 20% of the truth "
+                         "(15% on average)")
+        mixed = better + [("h3", {"A": near(0, meanShare=0.1), "B": near(0, meanShare=0.4),
+                                  "C": near(0, meanShare=0.3)})]
+        self.assertEqual(advice.firstRun(mixed, ["A", "B", "C"], "C"),
+                         "first run: C stays; no basis errs less on every history (A errs less on 1 of 3, 7% of "
+                         "the truth more on average; B errs less on 2 of 3, 7% of the truth less on average)")
+
+    def test_the_goal_on_the_weeks_and_the_limit_where_it_is_missed(self):
+        rows = [("w1", {"A": near(0.24, blank=0.01), "B": near(0.2, blank=0.05)}),
+                ("w2", {"A": near(0.40, blank=0.0), "B": near(0.3, blank=0.03)})]
+        self.assertEqual(advice.goal(rows, ["A", "B"], [near(0.1), near(0.2)]),
+                         'goal on the held-out weeks (some basis within 25% over the last 20 % with at most 2% '
+                         '"--:--"): met on 1 of 2; w1: met by A; w2: best B (30%, "--:--" 3%), hindsight limit 20%')
+
+
 class Names(unittest.TestCase):
     def test_each_basis_is_named_by_the_radio_button_of_its_value(self):
         dialog = '''

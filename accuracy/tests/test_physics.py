@@ -127,18 +127,26 @@ class Gauges(unittest.TestCase):
         self.assertLess(slow[299] - min(slow[300:]), (fast[299] - min(fast[300:])) / 2)
         self.assertLessEqual(max(a - b for a, b in zip(slow[30:], slow[31:])), 1)
 
-    def test_the_coulomb_counter_counts_resets_at_full_and_learns_at_empty(self):
-        worn = cell.Cell(cell.WORN)
+    def test_the_coulomb_counter_counts_resets_at_full_and_learns_at_the_end_of_discharge(self):
+        def discharge(gauge):
+            worn, levels = cell.Cell(cell.WORN), []
+            while worn.discharge(0.6, 2):
+                levels.append(gauge.level(worn, 2))
+            worn.full = True
+            return levels, gauge.level(worn, 2)
         gauge = cell.CoulombGauge()
-        while worn.discharge(0.6, 2):
-            level = gauge.level(worn, 2)
-        # It believes in the rated capacity, so the worn cell switches off while it shows about a third.
-        self.assertGreater(level, 25)
-        self.assertLess(level, 40)
-        gauge.emptied()
-        self.assertAlmostEqual(gauge.learned, gauge.counted)
-        worn.full = True
-        self.assertEqual(gauge.level(worn, 2), 100)
+        # It believes in the rated capacity: the worn cell reaches its end-of-discharge voltage while it shows
+        # about a third, and it drops to 7 % at once, learning what the cell holds.
+        levels, full = discharge(gauge)
+        drops = [before - after for before, after in zip(levels, levels[1:])]
+        self.assertGreater(max(drops), 20)
+        self.assertEqual(levels[drops.index(max(drops)) + 1], 7)
+        self.assertAlmostEqual(gauge.learned, cell.WORN.capacity * cell.CAPACITY_AH, delta=0.1)
+        self.assertEqual(full, 100)
+        # The next discharge it counts against what it learned: a point at a time down to a few percent.
+        levels, _ = discharge(gauge)
+        self.assertLessEqual(max(before - after for before, after in zip(levels, levels[1:])), 2)
+        self.assertLessEqual(levels[-1], 8)
 
 
 class PhysicalHistories(unittest.TestCase):
