@@ -52,6 +52,13 @@ class MadeUpReadings(unittest.TestCase):
                     else:
                         self.assertAlmostEqual(getattr(found, name), value, msg=name)
 
+    def test_what_a_history_does_not_score_counts_nowhere(self):
+        events = [history.Event("unplug", 0, 0, 100)]
+        learning = reading(0, 50, None)
+        learning.event.scored = False
+        found = scores.score([learning, reading(600, 40, 44), reading(1200, 30, 27)], [], events)
+        self.assertEqual((found.meanError, found.blank, found.within), (3.5, 0.0, 1.0))
+
     def test_a_figure_that_runs_out_reads_as_the_row_shows_it(self):
         for seconds, shown in [(59.9, None), (60, 1), (-5, None), (99 * 3600 + 59 * 60, 99 * 60 + 59),
                                (100 * 3600, None)]:
