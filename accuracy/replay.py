@@ -18,14 +18,14 @@ OPTIONS_DIALOG = pathlib.Path(__file__).resolve().parent.parent / "item" / "reso
 BASIS_BUTTONS = ["IDC_CALC_CURRENT", "IDC_CALC_CHARGE_AVERAGE", "IDC_CALC_AVERAGE"]
 
 
-def basisNames(dialog):
+def basisNames(dialog, buttons=BASIS_BUTTONS):
     """{"Time Calc Type": the text of its radio button} from the options dialog's template, so that the lab
     names each basis as the user chooses it."""
     texts = {match[2]: match[1] for match in re.finditer(r'^\s*CONTROL\s+"([^"]*)"\s*,\s*(\w+)\s*,', dialog, re.M)}
-    missing = [button for button in BASIS_BUTTONS if button not in texts]
+    missing = [button for button in buttons if button not in texts]
     if missing:
         raise RuntimeError(f"the options dialog has no radio button {', '.join(missing)}")
-    return {value: texts[button] for value, button in enumerate(BASIS_BUTTONS)}
+    return {value: texts[button] for value, button in enumerate(buttons)}
 
 
 BASES = basisNames(OPTIONS_DIALOG.read_text())

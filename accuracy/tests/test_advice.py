@@ -141,9 +141,10 @@ class Names(unittest.TestCase):
     CONTROL "Now", IDC_CALC_CURRENT, "Button", CHILD | BS_AUTORADIOBUTTON | WS_GROUP, 25, 83, 82, 10
     CONTROL "This charge", IDC_CALC_CHARGE_AVERAGE , "Button", CHILD | BS_AUTORADIOBUTTON, 25, 94, 124, 10
 '''
-        self.assertEqual(replay.basisNames(dialog), {0: "Now", 1: "This charge", 2: "Average"})
+        buttons = ["IDC_CALC_CURRENT", "IDC_CALC_CHARGE_AVERAGE", "IDC_CALC_AVERAGE"]
+        self.assertEqual(replay.basisNames(dialog, buttons), {0: "Now", 1: "This charge", 2: "Average"})
         with self.assertRaisesRegex(RuntimeError, "IDC_CALC_CHARGE_AVERAGE"):
-            replay.basisNames(dialog.replace("IDC_CALC_CHARGE_AVERAGE", "IDC_OTHER"))
+            replay.basisNames(dialog.replace("IDC_CALC_CHARGE_AVERAGE", "IDC_OTHER"), buttons)
 
 
 class TerminalTable(unittest.TestCase):

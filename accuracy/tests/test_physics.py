@@ -4,6 +4,7 @@ makes, the history format's forms for what a real gauge does, and the hindsight 
 hand."""
 import math
 import pathlib
+import random
 import sys
 import unittest
 
@@ -226,6 +227,33 @@ class HistoryForms(unittest.TestCase):
             with self.subTest(text=text):
                 with self.assertRaises(history.HistoryError):
                     history.parse("t", text)
+
+
+    def test_any_text_parses_or_is_refused_with_its_line(self):
+        # Mutations of the real histories: each parses, or fails with a HistoryError naming the history.
+        rng = random.Random(31)
+        texts = [path.read_text() for path in sorted((LAB / "histories").glob("*.history"))]
+        pieces = ["shows", "to", "charge", "battery", "suspend", "softreset", "0", "-1", "101", "1h", "99m", "1.5",
+                  "1/0", "\n", " ", "#", "nan", "1e9", "h", "m0"]
+        parsedCount = 0
+        for _ in range(600):
+            words = rng.choice(texts).split(" ")
+            for _ in range(rng.randint(1, 4)):
+                at = rng.randrange(len(words))
+                if rng.random() < 0.3:
+                    del words[at]
+                else:
+                    words.insert(at, rng.choice(pieces))
+            text = " ".join(words)
+            try:
+                parsed = history.parse("fuzzed", text)
+            except history.HistoryError as error:
+                self.assertTrue(str(error).startswith("fuzzed"), error)
+                continue
+            awake = [event.awake for event in history.events(parsed)]
+            self.assertEqual(awake, sorted(awake))
+            parsedCount += 1
+        self.assertGreater(parsedCount, 50)
 
 
 def event(kind, awake, level, truth=0.0):
