@@ -10,6 +10,7 @@ through the later use without its charges.
 
 A device that switches off before the day's charge stays off until it.
 """
+import copy
 from dataclasses import dataclass
 import random
 
@@ -55,7 +56,7 @@ def simulate(plan):
     """The plan's events, each with its truth."""
     result = []
     cellNow = cell.Cell(full=True)
-    gauge = plan.gauge
+    gauge = copy.deepcopy(plan.gauge)  # the plan stays as it was: the same events each time
     awake = wall = battery = sinceUnplug = 0
     reported = 100
     onPower = False
@@ -116,6 +117,7 @@ def simulate(plan):
             read()
         asleep = block.mode == "suspend"
         step = STEP["suspend" if asleep else "awake"]
+        level = reported
         for _ in range(0, block.seconds, step):
             if not cellNow.discharge(block.power(), step):
                 off = True
@@ -133,13 +135,13 @@ def simulate(plan):
             if hasattr(gauge, "emptied"):
                 gauge.emptied()
             settle(0)
-            if index == len(plan.blocks) - 1 or all(later.mode != "charge" for later in plan.blocks[index + 1:]):
+            if all(later.mode != "charge" for later in plan.blocks[index + 1:]):
                 break
             continue
         if asleep:
             reported = level
             add("wake")
-    if not off:
+    if not off:  # the use ran out first: the truth goes on idle
         settle(continuation(cellNow, []))
     return result
 
