@@ -139,8 +139,9 @@ class Table:
         return "\n".join(lines) + "\n"
 
     def summary(self):
-        """Per history and basis: the share within ±10 % and the mean error; the means over the histories;
-        the advice."""
+        """Per history and basis: the share within ±10 % and the mean error, and over the last 20 % the error
+        as a share of the truth and the share of "--:--"; the history's hindsight limit; the means over the
+        histories; the advice."""
         labels = self.labels()
         lines = ["| History | " + " | ".join(labels) + " | Hindsight limit |", "|---|" + "---|" * (len(labels) + 1)]
         for history, row in self.byHistory():
@@ -151,7 +152,7 @@ class Table:
         means = self.means()
         lines.append("| mean | " + " | ".join(
             f"**{advice.figures(means[label])}** (last 20 %: {advice.minutes(means[label].lowError)})"
-            for label in labels) + " |")
+            for label in labels) + " | |")
         lines += ["", advice.HEADING, ""] + [f"- {text}" for text in self.advice()]
         return "\n".join(lines) + "\n"
 
