@@ -1,7 +1,9 @@
 // Script commands that play the device's CAB installer: the plug-in's package, built in or read from a CAB,
 // installed and removed through the hooks of setup.dll, and the plug-in's files in the prefix's \Windows.
+#include <algorithm>
 #include "../../setup/setup.h"
 #include "cabinet.h"
+#include "control.h"
 #include "host.h"
 #include "registration.h"
 #include "script.h"
@@ -64,6 +66,24 @@ struct Package {
     const std::vector<ManifestValue>* values;
 };
 
+// The device's object store holds the installed files: a file larger than its free bytes cannot be copied.
+DWORD freeStoreBytes()
+{
+    DeviceMemory memory;
+    deviceGetMemory(&memory);
+    DWORD size = memory.storagePages * memory.pageSize;
+    return size - std::min(memory.storageUsed, size);
+}
+
+bool copyFile(const std::wstring& source, const std::wstring& target)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &attributes) ||
+        attributes.nFileSizeHigh || attributes.nFileSizeLow > freeStoreBytes())
+        return false;
+    return CopyFileW(source.c_str(), target.c_str(), FALSE);
+}
+
 // Writes the manifest's values; returns the number of keys that could not be opened or created.
 WORD writeValues(const std::vector<ManifestValue>& values)
 {
@@ -82,6 +102,8 @@ WORD writeValues(const std::vector<ManifestValue>& values)
 }
 
 // Install_Init, the copies and the registry values, Install_Exit; the Today window owns the installer's boxes.
+// As on the device, the registry values are written only when every file is in place: a registration naming a
+// file that failed would leave the Today screen without a loadable item.
 std::wstring installPackage(const Package& package, const std::vector<long long>& flags)
 {
     SetupHooks hooks;
@@ -94,15 +116,13 @@ std::wstring installPackage(const Package& package, const std::vector<long long>
     if (init == codeINSTALL_INIT_CONTINUE) {
         WORD failedFiles = 0;
         for (const auto& file : package.files)
-            if (!CopyFileW(file.first.c_str(), file.second.c_str(), FALSE)) {
+            if (!copyFile(file.first, file.second)) {
                 printEvent(L"copy failed " + quoted(file.second));
                 ++failedFiles;
             }
         WORD failedKeys = 0;
-        if (package.values)
-            failedKeys = writeValues(*package.values);
-        else if (!writeRegistrationValues(installedPath))
-            failedKeys = 1;
+        if (!failedFiles)
+            failedKeys = package.values ? writeValues(*package.values) : writeRegistrationValues(installedPath) ? 0 : 1;
         InstallExitCode exit = hooks.installExit(host.todayWindow, installFolder, 0, failedFiles, failedKeys, 0, 0);
         printHook(L"Install_Exit failedfiles=" + std::to_wstring(failedFiles) + L" failedkeys=" +
                       std::to_wstring(failedKeys),
