@@ -61,7 +61,6 @@ std::wstring flag(const wchar_t* name, BOOL value)
 // What one installation puts on the device: files copied from source to target, and registry values (the
 // manifest's, or the registration values when it comes without a manifest).
 struct Package {
-    std::wstring setupPath;
     std::vector<std::pair<std::wstring, std::wstring>> files;
     const std::vector<ManifestValue>* values;
 };
@@ -102,13 +101,11 @@ WORD writeValues(const std::vector<ManifestValue>& values)
 }
 
 // Install_Init, the copies and the registry values, Install_Exit; the Today window owns the installer's boxes.
+// The hooks come loaded, and are freed here.
 // As on the device, the registry values are written only when every file is in place: a registration naming a
 // file that failed would leave the Today screen without a loadable item.
-std::wstring installPackage(const Package& package, const std::vector<long long>& flags)
+void installPackage(const Package& package, SetupHooks& hooks, const std::vector<long long>& flags)
 {
-    SetupHooks hooks;
-    if (!loadSetup(package.setupPath, hooks))
-        return L"cannot load setup.dll";
     BOOL firstCall = flags[0] != 0;
     BOOL earlierVersion = flags[1] == -1 ? fileExists(installedPath) : flags[1] == 1;
     InstallInitCode init = hooks.installInit(host.todayWindow, firstCall, earlierVersion, installFolder);
@@ -129,7 +126,6 @@ std::wstring installPackage(const Package& package, const std::vector<long long>
                   exit);
     }
     FreeLibrary(hooks.module);
-    return L"";
 }
 
 // The built plug-in and setup.dll, or the package of a CAB: its manifest's files and values, its own hook.
@@ -142,21 +138,29 @@ std::wstring install(const Arguments& words)
     if (!parseSettings(words, fromCabinet ? 1 : 0, {L"first", L"upgrade"}, flags, error) || flags[0] > 1 ||
         flags[1] > 1)
         return badUse();
-    if (!fromCabinet)
-        return installPackage({builtSetupPath(), {{host.pluginPath, installedPath}}, nullptr}, flags);
+    SetupHooks hooks;
+    if (!fromCabinet) {
+        if (!loadSetup(builtSetupPath(), hooks))
+            return L"cannot load setup.dll";
+        installPackage({{{host.pluginPath, installedPath}}, nullptr}, hooks, flags);
+        return L"";
+    }
     Cabinet cabinet;
     std::wstring fault;
-    if (!openCabinet(hostPath(words[0]), cabinet, fault)) {
+    if (openCabinet(hostPath(words[0]), cabinet, fault) && !loadSetup(cabinet.files[setupHookNumber], hooks)) {
+        closeCabinet(cabinet);
+        fault = L"the setup hook (.999) lacks the installer's hooks";
+    }
+    if (!fault.empty()) {
         printEvent(L"bad cabinet " + quoted(words[0]) + L": " + fault);
         return L"";
     }
-    Package package{cabinet.files.count(setupHookNumber) ? cabinet.files[setupHookNumber] : L"", {},
-                    &cabinet.manifest.values};
+    Package package{{}, &cabinet.manifest.values};
     for (const ManifestFile& file : cabinet.manifest.files)
         package.files.push_back({cabinet.files[file.number], file.folder + L"\\" + file.name});
-    error = installPackage(package, flags);
+    installPackage(package, hooks, flags);
     closeCabinet(cabinet);
-    return error;
+    return L"";
 }
 
 // Uninstall_Init, the removal of the package's file, Uninstall_Exit.
