@@ -36,14 +36,17 @@ struct Reader {
         return value;
     }
 
-    // A text of LENGTH bytes with its terminator as the last and only zero.
+    // A text of LENGTH bytes with its terminator as the last and only zero; the format's texts are ASCII.
     std::wstring text(size_t at, size_t length, const std::wstring& what)
     {
         if (length == 0 || !has(at, length) || std::find(bytes.begin() + at, bytes.begin() + at + length, 0) !=
                                                     bytes.begin() + at + length - 1)
             return fail(what + L" is not one terminated text within its " + std::to_wstring(length) + L" bytes"),
                    L"";
-        return std::wstring(bytes.begin() + at, bytes.begin() + at + length - 1);
+        auto begin = bytes.begin() + at, end = begin + length - 1;
+        if (std::any_of(begin, end, [](uint8_t byte) { return byte >= 0x80; }))
+            return fail(what + L" is not ASCII"), L"";
+        return std::wstring(begin, end);
     }
 
     bool fail(const std::wstring& why)
@@ -150,7 +153,9 @@ bool readValue(Reader& reader, const std::wstring& entry, size_t at, size_t leng
     auto nameEnd = std::find(begin, end, 0);
     if (nameEnd == end)
         return reader.fail(entry + L" has no terminated name within its " + std::to_wstring(length) + L" bytes");
-    value.name = std::wstring(begin, nameEnd);
+    value.name = reader.text(at, size_t(nameEnd - begin) + 1, entry + L"'s name");
+    if (!reader.fault.empty())
+        return false;
     std::wstring named = entry + L" \"" + value.name + L"\"";
     size_t data = at + (nameEnd - begin) + 1, dataLength = length - (nameEnd - begin) - 1;
     value.keepExisting = (flags & noClobber) != 0;
@@ -284,6 +289,9 @@ bool readManifest(const std::vector<uint8_t>& bytes, Manifest& manifest, std::ws
         else if (!sameText(folder->second, installFolder))
             reader.fail(L"the file \"" + file.name + L"\" goes to \"" + folder->second + L"\", not to " +
                         installFolder);
+        else if (wcslen(installFolder) + 1 + file.name.size() >= MAX_PATH)
+            reader.fail(L"the file \"" + file.name.substr(0, 16) + L"...\" makes a path longer than the device's " +
+                        std::to_wstring(MAX_PATH - 1) + L" characters");
         file.folder = installFolder;
         manifest.files.push_back(file);
         at += 12 + length;

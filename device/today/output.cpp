@@ -49,14 +49,6 @@ std::wstring hostPath(const std::wstring& name)
     return path;
 }
 
-std::wstring fromUtf8(const std::string& bytes)
-{
-    int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-    std::wstring text(length, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &text[0], length);
-    return text;
-}
-
 std::wstring userPath(const std::wstring& path)
 {
     if (path.size() < 3 || (path[0] != L'Z' && path[0] != L'z') || path[1] != L':' || path[2] != L'\\')
