@@ -10,6 +10,8 @@
 # annotated picture and tap map; make timings: how long each command takes, into the README; make accuracy:
 # the estimate's accuracy lab, replays of discharge histories through the plug-in, its table in
 # $(BUILD)/accuracy/results.md with a plot per history (never part of make test).
+# make fuzz: the fuzzers of the host's manifest and script readers, side by side, on FUZZ_SEEDS (FIRST-LAST or
+# N,N,...; by default FUZZ_COUNT seeds, 10,000, from a random start); each failure is saved under $(BUILD)/fuzz/.
 # make release: the product alone in $(BUILD)/release (the two DLLs, small, and Kelvandrix.cab); it prints their
 # sizes and what fills them, and rewrites the README's release block. make test builds it too.
 BUILD ?= build
@@ -20,7 +22,7 @@ RELEASE_BUILD = $(BUILD)/release
 TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 CONFIGURE = cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix prefix-window run ubsan release-build release test test-all test-heap test-ubsan heapcheck demo soak bench readme timings pictures accuracy clean
+.PHONY: all deps build prefix prefix-window run ubsan release-build release test test-all test-heap test-ubsan heapcheck demo soak bench readme timings pictures accuracy fuzz clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 SOAK_JOBS ?= 3
@@ -94,6 +96,16 @@ test-heap: test-all
 
 test-ubsan: ubsan
 	$(call CTEST,$(UBSAN_BUILD)) -E '^(scenario|picture|window)_'
+
+FUZZ_COUNT ?= 10000
+ifeq ($(origin FUZZ_SEEDS),undefined)
+FUZZ_FIRST := $(shell od -An -N3 -tu4 /dev/urandom | tr -d ' ')
+FUZZ_SEEDS = $(FUZZ_FIRST)-$(shell expr $(FUZZ_FIRST) + $(FUZZ_COUNT) - 1)
+endif
+fuzz: build prefix
+	@echo "make fuzz: seeds $(FUZZ_SEEDS) of each reader"
+	scripts/with-wineserver.sh $(BUILD) sh -c 'tests/fuzz/run-fuzz.sh $(BUILD) manifest $(FUZZ_SEEDS) & manifest=$$!; \
+	    tests/fuzz/run-fuzz.sh $(BUILD) script $(FUZZ_SEEDS); script=$$?; wait $$manifest && [ $$script -eq 0 ]'
 
 heapcheck: build prefix
 	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -R '$(LONG_TESTS)'
