@@ -34,8 +34,8 @@ UINT CALLBACK onCabinetFile(void* context, UINT notification, UINT_PTR first, UI
     auto* file = reinterpret_cast<FILE_IN_CABINET_INFO_W*>(first);
     std::wstring name = file->NameInCabinet;
     unsigned number;
-    // A name with a path in it would be written outside the scratch folder.
-    if (name.find_first_of(L":\\/") != std::wstring::npos || !fileNumber(name, number)) {
+    // A name with a path in it would be written outside the scratch folder, a device's name to the device.
+    if (name.find_first_of(L":\\/") != std::wstring::npos || isDeviceName(name) || !fileNumber(name, number)) {
         extraction->badName = true;
         return FILEOP_SKIP;
     }
@@ -100,7 +100,7 @@ bool extractAndRead(const std::wstring& path, Cabinet& cabinet, std::wstring& fa
         return false;
     }
     if (extraction.badName) {
-        fault = L"a file in the cabinet has a name with a path or without a three-digit number";
+        fault = L"a file in the cabinet has a name with a path, of a device or without a three-digit number";
         return false;
     }
     auto manifestFile = cabinet.files.find(0);

@@ -8,8 +8,8 @@ count.cab declares more files than its manifest holds, empty_binary.cab has a bi
 and unterminated.cab one whose name ends only past its entry (each followed by an entry whose first byte is 0),
 nul_in_name.cab a file name with a zero inside, device_name.cab a file named NUL.dll, other_folder.cab and
 other_key.cab a file and a value outside \\Windows and the item's key, architecture.cab and version.cab a
-header that leaves out the device, no_hook.cab no .999 file, and hook_not_dll.cab a .999 file that is not a DLL
-(as the stand-in files of all the others are).
+header that leaves out the device, no_hook.cab no .999 file, hook_not_dll.cab a .999 file that is not a DLL
+(as the stand-in files of all the others are), and device_file.cab a file named AUX.001.
 """
 import copy
 import pathlib
@@ -96,6 +96,7 @@ def main():
     pack(out / "version.cab", patched({MINIMUM_MAJOR_OFFSET: 4}), files)
     pack(out / "no_hook.cab", manifest.manifest(manifest.PACKAGE), files[1:])
     pack(out / "hook_not_dll.cab", manifest.manifest(manifest.PACKAGE), files)
+    pack(out / "device_file.cab", manifest.manifest(manifest.PACKAGE), files[:1] + [("AUX.001", files[1][1])])
 
 
 main()
