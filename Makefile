@@ -11,7 +11,8 @@
 # the estimate's accuracy lab, replays of discharge histories through the plug-in, its table in
 # $(BUILD)/accuracy/results.md with a plot per history (never part of make test).
 # make fuzz: the fuzzers of the host's manifest and script readers, side by side, on FUZZ_SEEDS (FIRST-LAST or
-# N,N,...; by default FUZZ_COUNT seeds, 10,000, from a random start); each failure is saved under $(BUILD)/fuzz/.
+# N,N,...; by default FUZZ_COUNT seeds, 10,000, from a random start), then the first FUZZ_HOST_COUNT (500) of
+# them as cabinets installed through the host; each failure is saved under $(BUILD)/fuzz/.
 # make release: the product alone in $(BUILD)/release (the two DLLs, small, and Kelvandrix.cab); it prints their
 # sizes and what fills them, and rewrites the README's release block. make test builds it too.
 BUILD ?= build
@@ -98,14 +99,19 @@ test-ubsan: ubsan
 	$(call CTEST,$(UBSAN_BUILD)) -E '^(scenario|picture|window)_'
 
 FUZZ_COUNT ?= 10000
+FUZZ_HOST_COUNT ?= 500
 ifeq ($(origin FUZZ_SEEDS),undefined)
 FUZZ_FIRST := $(shell od -An -N3 -tu4 /dev/urandom | tr -d ' ')
 FUZZ_SEEDS = $(FUZZ_FIRST)-$(shell expr $(FUZZ_FIRST) + $(FUZZ_COUNT) - 1)
+FUZZ_HOST_SEEDS = $(FUZZ_FIRST)-$(shell expr $(FUZZ_FIRST) + $(FUZZ_HOST_COUNT) - 1)
+else
+FUZZ_HOST_SEEDS = $(FUZZ_SEEDS)
 endif
 fuzz: build prefix
-	@echo "make fuzz: seeds $(FUZZ_SEEDS) of each reader"
+	@echo "make fuzz: seeds $(FUZZ_SEEDS) of each reader, $(FUZZ_HOST_SEEDS) through the host"
 	scripts/with-wineserver.sh $(BUILD) sh -c 'tests/fuzz/run-fuzz.sh $(BUILD) manifest $(FUZZ_SEEDS) & manifest=$$!; \
 	    tests/fuzz/run-fuzz.sh $(BUILD) script $(FUZZ_SEEDS); script=$$?; wait $$manifest && [ $$script -eq 0 ]'
+	scripts/with-wineserver.sh $(BUILD) python3 tests/fuzz/host_fuzz.py $(BUILD) $(FUZZ_HOST_SEEDS)
 
 heapcheck: build prefix
 	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -R '$(LONG_TESTS)'

@@ -1,5 +1,5 @@
-// fuzz_readers.exe KIND OUT SEEDS BASE...: the host's readers of outside input run in-process on many mutated
-// inputs. KIND is manifest (BASE the package's manifests) or script (BASE scenario scripts); SEEDS is FIRST-LAST,
+// fuzz_readers.exe [--write] KIND OUT SEEDS BASE...: the host's readers of outside input run in-process on many
+// mutated inputs; with --write each input is only saved, as OUT\KIND-SEED.bin, for a run through the host. KIND is manifest (BASE the package's manifests) or script (BASE scenario scripts); SEEDS is FIRST-LAST,
 // or N,N,..., or "-" to read each BASE as it stands (a saved reproducer, say). Each seed picks a base and
 // mutates it reproducibly; an input the reader mishandles (an exception, a crash, a hang, or an accepted input
 // the world disagrees with) is saved as OUT\KIND-SEED.bin and named on standard output. Exit status 0 when every
@@ -45,8 +45,7 @@ bool readFile(const std::wstring& path, std::vector<uint8_t>& bytes)
     return whole;
 }
 
-// Saves the input being read and names it; the seed alone also reproduces it.
-void reportFailure(const std::wstring& why)
+std::wstring saveInput()
 {
     std::wstring path = outFolder + L"\\" + kind + L"-" + std::to_wstring(currentSeed.load()) + L".bin";
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -55,6 +54,13 @@ void reportFailure(const std::wstring& why)
         WriteFile(file, currentInput.data(), DWORD(currentInput.size()), &written, nullptr);
         CloseHandle(file);
     }
+    return path;
+}
+
+// Saves the input being read and names it; the seed alone also reproduces it.
+void reportFailure(const std::wstring& why)
+{
+    std::wstring path = saveInput();
     print(L"seed " + std::to_wstring(currentSeed.load()) + L": " + why + L" (reproducer " + path + L")");
 }
 
@@ -106,15 +112,17 @@ bool parseSeeds(const std::wstring& text, std::vector<long long>& seeds)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 5 || (std::wstring(argv[1]) != L"manifest" && std::wstring(argv[1]) != L"script")) {
-        print(L"use: fuzz_readers.exe manifest|script OUT FIRST-LAST|N,N,...|- BASE...");
+    bool writeOnly = argc > 1 && std::wstring(argv[1]) == L"--write";
+    int first = writeOnly ? 2 : 1;
+    if (argc < first + 4 || (std::wstring(argv[first]) != L"manifest" && std::wstring(argv[first]) != L"script")) {
+        print(L"use: fuzz_readers.exe [--write] manifest|script OUT FIRST-LAST|N,N,...|- BASE...");
         return 2;
     }
-    kind = argv[1];
-    outFolder = argv[2];
-    std::wstring seedText = argv[3];
+    kind = argv[first];
+    outFolder = argv[first + 1];
+    std::wstring seedText = argv[first + 2];
     std::vector<std::vector<uint8_t>> bases;
-    for (int i = 4; i < argc; ++i) {
+    for (int i = first + 3; i < argc; ++i) {
         bases.emplace_back();
         if (!readFile(argv[i], bases.back())) {
             print(L"cannot read " + std::wstring(argv[i]));
@@ -148,6 +156,10 @@ int wmain(int argc, wchar_t** argv)
             currentInput = mutateManifest(bases[random() % bases.size()], random);
         else
             currentInput = mutateScript(bases[random() % bases.size()], random);
+        if (writeOnly) {
+            saveInput();
+            continue;
+        }
         inputStart = GetTickCount64();
         std::wstring why;
         bool wasAccepted = false;
@@ -165,6 +177,10 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     closeScratch(scratch);
+    if (writeOnly) {
+        print(kind + L": " + std::to_wstring(seeds.size()) + L" inputs written to " + outFolder);
+        return 0;
+    }
     print(kind + L": " + std::to_wstring(seeds.size()) + L" inputs, " + std::to_wstring(accepted) + L" accepted, " +
           std::to_wstring(failures) + L" failed");
     return failures ? 1 : 0;
