@@ -1,15 +1,5 @@
-// The event log and the translation of file names between the machine and the prefix.
+// Quoting for the event log and the translation of file names between the machine and the prefix.
 #include "host.h"
-
-void printEvent(const std::wstring& line)
-{
-    std::wstring text = line + L"\n";
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &bytes[0], size, nullptr, nullptr);
-    DWORD written;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), DWORD(bytes.size()), &written, nullptr);
-}
 
 std::wstring quoted(const std::wstring& text)
 {

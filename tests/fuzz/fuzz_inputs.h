@@ -14,6 +14,12 @@ struct FuzzScratch {
 FuzzScratch openScratch();
 void closeScratch(const FuzzScratch& scratch);
 
+// One to four bits flipped anywhere.
+void flipBits(std::vector<uint8_t>& bytes, std::mt19937& random);
+// One to four of MUTATEONCE's changes to a copy of BASE.
+std::vector<uint8_t> mutateSeveral(const std::vector<uint8_t>& base, std::mt19937& random,
+                                   void (*mutateOnce)(std::vector<uint8_t>&, std::mt19937&));
+
 // One to four byte flips or structure-aware changes (fields set to edge values, texts replaced by awkward
 // names, bytes spliced in or out with the header's offsets and length kept consistent).
 std::vector<uint8_t> mutateManifest(const std::vector<uint8_t>& base, std::mt19937& random);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "fuzz_inputs.h"
+#include "host.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ std::vector<uint8_t> currentInput;
 std::atomic<long long> currentSeed{-1};
 std::atomic<ULONGLONG> inputStart{0};
 const ULONGLONG inputBound = 20000;  // real milliseconds for one input: far beyond any reader's need
-
-void print(const std::wstring& line)
-{
-    std::wstring text = line + L"\n";
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &bytes[0], size, nullptr, nullptr);
-    DWORD written;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), DWORD(bytes.size()), &written, nullptr);
-}
 
 bool readFile(const std::wstring& path, std::vector<uint8_t>& bytes)
 {
@@ -61,7 +52,7 @@ std::wstring saveInput()
 void reportFailure(const std::wstring& why)
 {
     std::wstring path = saveInput();
-    print(L"seed " + std::to_wstring(currentSeed.load()) + L": " + why + L" (reproducer " + path + L")");
+    printEvent(L"seed " + std::to_wstring(currentSeed.load()) + L": " + why + L" (reproducer " + path + L")");
 }
 
 LONG WINAPI onCrash(EXCEPTION_POINTERS* exception)
@@ -110,12 +101,27 @@ bool parseSeeds(const std::wstring& text, std::vector<long long>& seeds)
 
 }  // namespace
 
+void flipBits(std::vector<uint8_t>& bytes, std::mt19937& random)
+{
+    for (unsigned n = 1 + random() % 4; n && !bytes.empty(); --n)
+        bytes[random() % bytes.size()] ^= uint8_t(1u << (random() % 8));
+}
+
+std::vector<uint8_t> mutateSeveral(const std::vector<uint8_t>& base, std::mt19937& random,
+                                   void (*mutateOnce)(std::vector<uint8_t>&, std::mt19937&))
+{
+    std::vector<uint8_t> bytes = base;
+    for (unsigned n = 1 + random() % 4; n; --n)
+        mutateOnce(bytes, random);
+    return bytes;
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     bool writeOnly = argc > 1 && std::wstring(argv[1]) == L"--write";
     int first = writeOnly ? 2 : 1;
     if (argc < first + 4 || (std::wstring(argv[first]) != L"manifest" && std::wstring(argv[first]) != L"script")) {
-        print(L"use: fuzz_readers.exe [--write] manifest|script OUT FIRST-LAST|N,N,...|- BASE...");
+        printEvent(L"use: fuzz_readers.exe [--write] manifest|script OUT FIRST-LAST|N,N,...|- BASE...");
         return 2;
     }
     kind = argv[first];
@@ -125,7 +131,7 @@ int wmain(int argc, wchar_t** argv)
     for (int i = first + 3; i < argc; ++i) {
         bases.emplace_back();
         if (!readFile(argv[i], bases.back())) {
-            print(L"cannot read " + std::wstring(argv[i]));
+            printEvent(L"cannot read " + std::wstring(argv[i]));
             return 2;
         }
     }
@@ -135,7 +141,7 @@ int wmain(int argc, wchar_t** argv)
         for (size_t i = 0; i < bases.size(); ++i)
             seeds.push_back((long long)i);
     } else if (!parseSeeds(seedText, seeds)) {
-        print(L"bad seeds " + seedText);
+        printEvent(L"bad seeds " + seedText);
         return 2;
     }
     CreateDirectoryW(outFolder.c_str(), nullptr);
@@ -178,10 +184,10 @@ int wmain(int argc, wchar_t** argv)
     }
     closeScratch(scratch);
     if (writeOnly) {
-        print(kind + L": " + std::to_wstring(seeds.size()) + L" inputs written to " + outFolder);
+        printEvent(kind + L": " + std::to_wstring(seeds.size()) + L" inputs written to " + outFolder);
         return 0;
     }
-    print(kind + L": " + std::to_wstring(seeds.size()) + L" inputs, " + std::to_wstring(accepted) + L" accepted, " +
+    printEvent(kind + L": " + std::to_wstring(seeds.size()) + L" inputs, " + std::to_wstring(accepted) + L" accepted, " +
           std::to_wstring(failures) + L" failed");
     return failures ? 1 : 0;
 }

@@ -132,9 +132,8 @@ void mutateOnce(std::vector<uint8_t>& bytes, std::mt19937& random)
     std::vector<Payload> payloads;
     layout(bytes, fields, payloads);
     switch (random() % 8) {
-    case 0:  // bit flips anywhere
-        for (unsigned n = 1 + random() % 4; n && !bytes.empty(); --n)
-            bytes[random() % bytes.size()] ^= uint8_t(1u << (random() % 8));
+    case 0:
+        flipBits(bytes, random);
         break;
     case 1: {  // an awkward byte anywhere
         const uint8_t awkward[] = {0, 0xFF, 0x7F, 0x80, '\\', '.', ':', '/', ' '};
@@ -239,10 +238,7 @@ std::wstring worldRefusesName(const FuzzScratch& scratch, const std::wstring& na
 
 std::vector<uint8_t> mutateManifest(const std::vector<uint8_t>& base, std::mt19937& random)
 {
-    std::vector<uint8_t> bytes = base;
-    for (unsigned n = 1 + random() % 4; n; --n)
-        mutateOnce(bytes, random);
-    return bytes;
+    return mutateSeveral(base, random, mutateOnce);
 }
 
 std::wstring checkManifest(const std::vector<uint8_t>& input, const FuzzScratch& scratch, bool& accepted)

@@ -24,9 +24,8 @@ std::vector<std::vector<uint8_t>> linesOf(const std::vector<uint8_t>& bytes)
 void mutateOnce(std::vector<uint8_t>& bytes, std::mt19937& random)
 {
     switch (random() % 5) {
-    case 0:  // bit flips
-        for (unsigned n = 1 + random() % 4; n && !bytes.empty(); --n)
-            bytes[random() % bytes.size()] ^= uint8_t(1u << (random() % 8));
+    case 0:
+        flipBits(bytes, random);
         break;
     case 1:
     case 2: {  // awkward bytes inserted, often inside a quoted word
@@ -96,10 +95,7 @@ std::wstring registryRefusesName(const std::wstring& name)
 
 std::vector<uint8_t> mutateScript(const std::vector<uint8_t>& base, std::mt19937& random)
 {
-    std::vector<uint8_t> bytes = base;
-    for (unsigned n = 1 + random() % 4; n; --n)
-        mutateOnce(bytes, random);
-    return bytes;
+    return mutateSeveral(base, random, mutateOnce);
 }
 
 std::wstring checkScript(const std::vector<uint8_t>& input, const FuzzScratch&, bool& accepted)
