@@ -219,7 +219,7 @@ bool isDeviceName(const std::wstring& name)
     std::wstring base = name.substr(0, name.find(L'.'));
     while (!base.empty() && base.back() == L' ')
         base.pop_back();
-    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL"})
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
         if (sameText(base, device))
             return true;
     return base.size() == 4 && (sameText(base.substr(0, 3), L"COM") || sameText(base.substr(0, 3), L"LPT")) &&

@@ -27,8 +27,8 @@ struct Manifest {
     std::vector<ManifestValue> values;
 };
 
-// Whether a file name opens one of the platform's devices (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9), with
-// or without an extension, in any case.
+// Whether a file name opens one of the platform's devices (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, and
+// the console's CONIN$ and CONOUT$), with or without an extension, in any case.
 bool isDeviceName(const std::wstring& name);
 
 // Reads a manifest; false with a fault naming the entry that is wrong, such as a count larger than the manifest

@@ -100,7 +100,7 @@ const char* const awkwardNames[] = {
     "NUL", "nul.dll", "CON", "Aux.txt", "PRN.", "COM1", "com9.dll", "LPT1", "lpt5.x", "NUL .dll", "COM0",
     "COM10", "LPT", "..", ".", "", "a\\b", "a/b", "C:x", "%CE1%", "%CE2%", "%CE5%", "%CE99%", "Kelvandrix.dll.",
     "Kelvandrix.dll ", "a*b", "a?b", "a<b", "a\"b", "a|b", "x\x01y", "\xff\xfe", "Software", "Microsoft",
-    "Today", "Items", "kelvandrix", "KELVANDRIX.DLL", "Windows"};
+    "Today", "Items", "kelvandrix", "KELVANDRIX.DLL", "Windows", "CONIN$", "conout$.dll", "CLOCK$", "COM\xb9"};
 
 std::vector<uint8_t> awkwardText(std::mt19937& random)
 {

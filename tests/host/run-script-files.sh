@@ -36,6 +36,7 @@ prn.today|query\n|2|$(device prn.today)
 com1.today|query\n|2|$(device com1.today)
 COM9.x.today|query\n|2|$(device COM9.x.today)
 lpt1.today|query\n|2|$(device lpt1.today)
+conin$.today|query\n|2|$(device conin\$.today)
 com0.today|query\n|0|$ran
 com10.today|query\n|0|$ran
 lpt.today|query\n|0|$ran
