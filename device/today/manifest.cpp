@@ -206,9 +206,9 @@ bool admitsDevice(Reader& reader)
                            version(device));
     uint32_t lowestBuild = reader.number(40, 4, L""), highestBuild = reader.number(44, 4, L"");
     if (lowestBuild > deviceBuild || (highestBuild && highestBuild < deviceBuild))
-        return reader.fail(L"the system builds " + std::to_wstring(lowestBuild) + L" to " +
-                           std::to_wstring(highestBuild) + L" leave out this device's " +
-                           std::to_wstring(deviceBuild));
+        return reader.fail(L"the system builds " + std::to_wstring(lowestBuild) +
+                           (highestBuild ? L" to " + std::to_wstring(highestBuild) : L" and later") +
+                           L" leave out this device's " + std::to_wstring(deviceBuild));
     return true;
 }
 
