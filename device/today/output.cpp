@@ -1,19 +1,5 @@
-// Quoting for the event log and the translation of file names between the machine and the prefix.
+// Window texts and the translation of file names between the machine and the prefix.
 #include "host.h"
-
-std::wstring quoted(const std::wstring& text)
-{
-    std::wstring result = L"\"";
-    for (wchar_t c : text) {
-        if (c == L'\n')
-            result += L"\\n";
-        else if (c == L'"' || c == L'\\')
-            result += std::wstring(L"\\") + c;
-        else
-            result += c;
-    }
-    return result + L"\"";
-}
 
 std::wstring windowText(HWND window)
 {

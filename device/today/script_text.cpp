@@ -4,6 +4,12 @@
 #include <algorithm>
 #include "host.h"
 
+namespace {
+
+const wchar_t nulByte[] = L"a NUL byte, which no script holds";
+
+}  // namespace
+
 std::wstring fromUtf8(const std::string& bytes)
 {
     int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
@@ -16,17 +22,22 @@ bool scriptText(const std::string& bytes, std::wstring& text, std::wstring& erro
 {
     size_t zero = bytes.find('\0');
     if (zero != std::string::npos) {
-        error = L"line " + std::to_wstring(1 + std::count(bytes.begin(), bytes.begin() + zero, '\n')) +
-                L": a NUL byte, which no script holds";
+        error = L"line " + std::to_wstring(1 + std::count(bytes.begin(), bytes.begin() + zero, '\n')) + L": " +
+                nulByte;
         return false;
     }
     text = fromUtf8(bytes);
     return true;
 }
 
+// A typed line comes here without passing scriptText, so it is checked again.
 bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error)
 {
     words.clear();
+    if (line.find(L'\0') != std::wstring::npos) {
+        error = nulByte;
+        return false;
+    }
     size_t i = 0;
     while (i < line.size()) {
         wchar_t c = line[i];

@@ -1,9 +1,9 @@
-// fuzz_readers.exe [--write] KIND OUT SEEDS BASE...: the host's readers of outside input run in-process on many
-// mutated inputs; with --write each input is only saved, as OUT\KIND-SEED.bin, for a run through the host. KIND is manifest (BASE the package's manifests) or script (BASE scenario scripts); SEEDS is FIRST-LAST,
-// or N,N,..., or "-" to read each BASE as it stands (a saved reproducer, say). Each seed picks a base and
-// mutates it reproducibly; an input the reader mishandles (an exception, a crash, a hang, or an accepted input
-// the world disagrees with) is saved as OUT\KIND-SEED.bin and named on standard output. Exit status 0 when every
-// input passed, 1 otherwise.
+// fuzz_readers.exe [--write] KIND OUT SEEDS BASE...: the host's readers of outside input run in-process on many mutated
+// inputs; with --write each input is only saved, as OUT\KIND-SEED.bin, for a run through the host. KIND is manifest
+// (BASE the package's manifests) or script (BASE scenario scripts); SEEDS is FIRST-LAST, or N,N,..., or "-" to read
+// each BASE as it stands (a saved reproducer, say). Each seed picks a base and mutates it reproducibly; an input the
+// reader mishandles (an exception, a crash, a hang, or an accepted input the world disagrees with) is saved as
+// OUT\KIND-SEED.bin and named on standard output. Exit status 0 when every input passed, 1 otherwise.
 #include <windows.h>
 #include <algorithm>
 #include <atomic>

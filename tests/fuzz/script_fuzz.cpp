@@ -3,6 +3,7 @@
 #include "fuzz_inputs.h"
 #include <algorithm>
 #include <cstring>
+#include "host.h"
 #include "script.h"
 
 namespace {
@@ -60,14 +61,6 @@ void mutateOnce(std::vector<uint8_t>& bytes, std::mt19937& random)
     }
 }
 
-std::wstring quotedWord(const std::wstring& word)
-{
-    std::wstring text = L"\"";
-    for (wchar_t c : word)
-        text += c == L'\n' ? std::wstring(L"\\n") : c == L'"' || c == L'\\' ? std::wstring(L"\\") + c : std::wstring(1, c);
-    return text + L"\"";
-}
-
 const WCHAR scratchKey[] = L"Software\\Kelvandrix fuzz";
 
 // The registry's word on a value name: written and enumerated, it comes back whole.
@@ -119,7 +112,7 @@ std::wstring checkScript(const std::vector<uint8_t>& input, const FuzzScratch&, 
         // Quoted again, the words split into themselves, and each is a value name the registry keeps whole.
         std::wstring requoted;
         for (const std::wstring& word : words)
-            requoted += quotedWord(word) + L" ";
+            requoted += quoted(word) + L" ";
         if (!splitWords(requoted, again, error) || again != words)
             return L"the words of a line do not survive quoting: " + line;
         // The scenarios are plain ASCII: only a mutated word is worth the registry's time.
@@ -128,7 +121,7 @@ std::wstring checkScript(const std::vector<uint8_t>& input, const FuzzScratch&, 
                 continue;
             std::wstring why = registryRefusesName(word);
             if (!why.empty())
-                return L"the word " + quotedWord(word) + L": " + why;
+                return L"the word " + quoted(word) + L": " + why;
         }
     }
     return L"";
