@@ -1,5 +1,6 @@
 // The installer's hooks: move the loaded plug-in aside, ask the Today screen to reload, warn that an upgrade
-// needs a soft reset, and clean up the moved files and the item's registry key.
+// needs a soft reset, put the earlier version back when an upgrade's files failed, and clean up the moved files
+// and the item's registry key.
 #include <type_traits>
 #include "setup.h"
 

@@ -100,10 +100,9 @@ WORD writeValues(const std::vector<ManifestValue>& values)
     return failedKeys;
 }
 
-// Install_Init, the copies and the registry values, Install_Exit; the Today window owns the installer's boxes.
-// The hooks come loaded, and are freed here.
-// As on the device, the registry values are written only when every file is in place: a registration naming a
-// file that failed would leave the Today screen without a loadable item.
+// Install_Init, the copies and the registry values, Install_Exit, with the hooks loaded (and freed here); the
+// Today window owns the installer's boxes. As on the device, the registry values are written only when every
+// file is in place: a registration naming a file that failed would leave the Today screen without an item.
 void installPackage(const Package& package, SetupHooks& hooks, const std::vector<long long>& flags)
 {
     BOOL firstCall = flags[0] != 0;
@@ -129,7 +128,8 @@ void installPackage(const Package& package, SetupHooks& hooks, const std::vector
 }
 
 // The built plug-in and setup.dll, or the package of a CAB: its manifest's files and values, its own hook.
-// A cabinet that cannot be read whole or whose manifest is bad gives one event and changes nothing.
+// A cabinet that cannot be read whole, whose manifest is bad or whose hook is not a setup DLL gives one event and
+// changes nothing.
 std::wstring install(const Arguments& words)
 {
     bool fromCabinet = !words.empty() && words[0].find(L'=') == std::wstring::npos;
