@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""make_bad_cabinets.py OUTDIR: cabinets the installer must refuse, each with one fault, built with the
+"""make_bad_cabinets.py OUTDIR PLUGIN: cabinets the installer must refuse, each with one fault, built with the
 package's own manifest writer and gcab; the files they carry are small stand-ins, never loaded.
 
 good.cab holds the package's manifest as it should be; truncated.cab is it cut in half; the others change one
@@ -9,7 +9,8 @@ and unterminated.cab one whose name ends only past its entry (each followed by a
 nul_in_name.cab a file name with a zero inside, device_name.cab a file named NUL.dll, other_folder.cab and
 other_key.cab a file and a value outside \\Windows and the item's key, architecture.cab and version.cab a
 header that leaves out the device, no_hook.cab no .999 file, hook_not_dll.cab a .999 file that is not a DLL
-(as the stand-in files of all the others are), and device_file.cab a file named AUX.001.
+(as the stand-in files of all the others are), hook_without_hooks.cab a .999 file that is a DLL, the plug-in
+PLUGIN, without the installer's hooks, and device_file.cab a file named AUX.001.
 """
 import copy
 import pathlib
@@ -96,6 +97,8 @@ def main():
     pack(out / "version.cab", patched({MINIMUM_MAJOR_OFFSET: 4}), files)
     pack(out / "no_hook.cab", manifest.manifest(manifest.PACKAGE), files[1:])
     pack(out / "hook_not_dll.cab", manifest.manifest(manifest.PACKAGE), files)
+    pack(out / "hook_without_hooks.cab", manifest.manifest(manifest.PACKAGE),
+         [("000setup.999", pathlib.Path(sys.argv[2]).read_bytes())] + files[1:])
     pack(out / "device_file.cab", manifest.manifest(manifest.PACKAGE), files[:1] + [("AUX.001", files[1][1])])
 
 
