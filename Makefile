@@ -12,7 +12,7 @@
 # $(BUILD)/accuracy/results.md with a plot per history (never part of make test).
 # make fuzz: the fuzzers of the host's manifest and script readers, side by side, on FUZZ_SEEDS (FIRST-LAST or
 # N,N,...; by default FUZZ_COUNT seeds, 10,000, from a random start), then the first FUZZ_HOST_COUNT (500) of
-# them as cabinets installed through the host; each failure is saved under $(BUILD)/fuzz/.
+# them through the host (cabinets installed, scripts run); each failure is saved under $(BUILD)/fuzz/.
 # make release: the product alone in $(BUILD)/release (the two DLLs, small, and Kelvandrix.cab); it prints their
 # sizes and what fills them, and rewrites the README's release block. make test builds it too.
 BUILD ?= build
@@ -111,7 +111,8 @@ fuzz: build prefix
 	@echo "make fuzz: seeds $(FUZZ_SEEDS) of each reader, $(FUZZ_HOST_SEEDS) through the host"
 	scripts/with-wineserver.sh $(BUILD) sh -c 'tests/fuzz/run-fuzz.sh $(BUILD) manifest $(FUZZ_SEEDS) & manifest=$$!; \
 	    tests/fuzz/run-fuzz.sh $(BUILD) script $(FUZZ_SEEDS); script=$$?; wait $$manifest && [ $$script -eq 0 ]'
-	scripts/with-wineserver.sh $(BUILD) python3 tests/fuzz/host_fuzz.py $(BUILD) $(FUZZ_HOST_SEEDS)
+	scripts/with-wineserver.sh $(BUILD) sh -c 'python3 tests/fuzz/host_fuzz.py $(BUILD) manifest $(FUZZ_HOST_SEEDS) && \
+	    python3 tests/fuzz/host_fuzz.py $(BUILD) script $(FUZZ_HOST_SEEDS)'
 
 heapcheck: build prefix
 	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -R '$(LONG_TESTS)'
