@@ -110,11 +110,12 @@ std::vector<uint8_t> awkwardText(std::mt19937& random)
     else
         name = awkwardNames[random() % (sizeof awkwardNames / sizeof *awkwardNames)];
     std::vector<uint8_t> text(name.begin(), name.end());
-    switch (random() % 4) {
-    case 0: break;                                    // no terminator
-    case 1: text.push_back(0), text.push_back('x'); break;  // a zero inside
-    default: text.push_back(0);
-    }
+    // Mostly terminated; a quarter not at all, a quarter with the zero inside.
+    unsigned ending = random() % 4;
+    if (ending > 0)
+        text.push_back(0);
+    if (ending == 1)
+        text.push_back('x');
     return text;
 }
 
