@@ -63,8 +63,13 @@ prefix: deps
 prefix-window: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix-window x11
 
-run: build prefix-window
-	BUILD=$(BUILD) tools/today --window $(SCRIPT)
+# The build's output is kept in a log and shown only when the build fails; TRACE=1 passes --trace.
+run: deps
+	@mkdir -p $(BUILD)
+	@echo "make run: building into $(BUILD) (log: $(BUILD)/run-build.log)"
+	@$(MAKE) --no-print-directory build prefix-window BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/run-build.log 2>&1 || \
+		{ tail -n 40 $(BUILD)/run-build.log; echo "make run: the build failed; the whole log is $(BUILD)/run-build.log"; exit 1; }
+	@BUILD=$(BUILD) tools/today --window $(if $(TRACE),--trace) $(SCRIPT)
 
 ubsan: deps $(UBSAN_BUILD)/$(CONFIGURED)
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
@@ -137,9 +142,23 @@ bench: deps
 	@scripts/readme-block window-bench $(BUILD)/bench/window.md
 	@echo "make bench: the Markdown table is in $(BUILD)/bench/results.md and README.md's bench block"
 
-# The README's annotated picture (docs/item-annotated.png) and its tap map, from the build.
-readme: build prefix
+# README.md and docs/, the one command that writes them: the annotated picture and the tap map made anew from
+# the build, the release's sizes reported anew, and the figures that make timings, make bench and make
+# accuracy last wrote under $(BUILD) copied into their blocks (a block whose command has not run stays).
+## README.md and docs/ from the build: the picture, the tap map, the release sizes and the last figures
+readme: build release-build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/readme-picture $(BUILD)
+	scripts/release-report $(RELEASE_BUILD) > $(BUILD)/readme/sizes.md || [ -s $(BUILD)/readme/sizes.md ]
+	scripts/readme-block docs/release.md release $(BUILD)/readme/sizes.md
+	@set -e; copy() { \
+	    if [ -f "$$3" ]; then scripts/readme-block "$$1" "$$2" "$$3"; echo "make readme: $$1 ($$2) from $$3"; \
+	    else echo "make readme: $$1 keeps its $$2 block ($$3 is not there)"; fi; }; \
+	copy README.md timings $(BUILD)/timings.md; \
+	copy docs/benchmark.md bench $(BUILD)/bench/results.md; \
+	copy docs/window.md window-bench $(BUILD)/bench/window.md; \
+	copy docs/accuracy.md accuracy $(BUILD)/accuracy/readme.md
+	@if [ -f $(BUILD)/accuracy/readme.png ]; then cp $(BUILD)/accuracy/readme.png docs/accuracy.png; \
+	    echo "make readme: docs/accuracy.png from $(BUILD)/accuracy/readme.png"; fi
 
 # How long each command takes here, from a fresh build folder: the README's timings block.
 timings: deps

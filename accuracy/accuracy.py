@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """accuracy.py BUILD JOBS: replays every history in accuracy/histories through the built plug-in, once per
-estimate basis, in JOBS workers with a copy of the build's Wine prefix each, and writes BUILD/accuracy/results.md, one plot per
-history, and the README's summary."""
+estimate basis, in JOBS workers with a copy of the build's Wine prefix each; prints the scores and the
+advice, and writes under BUILD/accuracy only: results.md (every score), readme.md and readme.png (the
+summary and the plot that make readme puts in the README) and one plot per history."""
 import pathlib
 import queue
 import shutil
-import subprocess
 import sys
 import threading
 import time
@@ -50,21 +50,17 @@ def replayAll(build, jobs, work):
                 name, basis = tasks.get_nowait()
             except queue.Empty:
                 return
-            started = time.monotonic()
             try:
                 result = replay.run(command, build, prefix, timelines[name], basis, scripts / f"{name}-{basis}.today")
             except RuntimeError as error:
                 with lock:
-                    failures.append(str(error))
-                    print(f"[w{number}] {name} basis {basis}: FAILED", flush=True)
+                    failures.append(f"{name} under \"{replay.BASES[basis]}\": {error}")
                 continue
             with lock:
                 results[(name, basis)] = result
-                hours = timelines[name][-1].awake / 3600
-                print(f"[w{number}] {name} basis {basis}: {hours:.1f} h of device time in "
-                      f"{time.monotonic() - started:.1f} s", flush=True)
 
     threads = [threading.Thread(target=worker, args=(number,)) for number in range(1, min(jobs, tasks.qsize()) + 1)]
+    print(f"accuracy: {tasks.qsize()} replays of {len(histories)} histories in {len(threads)} workers ...", flush=True)
     for thread in threads:
         thread.start()
     for thread in threads:
@@ -74,6 +70,14 @@ def replayAll(build, jobs, work):
     return histories, timelines, results
 
 
+def shown(path):
+    """`path` as short as the user can use it from here."""
+    try:
+        return path.relative_to(pathlib.Path.cwd())
+    except ValueError:
+        return path
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: accuracy.py BUILD JOBS")
@@ -81,14 +85,14 @@ def main():
     build = pathlib.Path(sys.argv[1]).resolve()
     work = build / "accuracy"
     histories, timelines, results = replayAll(build, max(1, int(sys.argv[2])), work)
-    table = report.Table()
+    table = report.Table(list(replay.BASES.values()))
     for item in histories:
         events = timelines[item.name]
         drops = results[(item.name, 0)].drops
         for basis in replay.BASES:
             other = results[(item.name, basis)].drops
             if [(d.counted, d.lastMeasSecs) for d in other] != [(d.counted, d.lastMeasSecs) for d in drops]:
-                sys.exit(f"{item.name}: the item stored other intervals under basis {basis}")
+                sys.exit(f"{item.name}: the item stored other intervals under \"{replay.BASES[basis]}\"")
         lines = {}
         for basis, label in replay.BASES.items():
             result = results[(item.name, basis)]
@@ -97,17 +101,16 @@ def main():
         base = results[(item.name, 0)]
         mine = scores.candidateReadings(base.readings, drops, events)
         mineAtDrops = scores.candidateReadings(base.dropReadings, drops, events)
-        lines["Candidate"] = mine
-        table.add(item, "Candidate", scores.score(mine, mineAtDrops, events))
+        lines[scores.CANDIDATE] = mine
+        table.add(item, scores.CANDIDATE, scores.score(mine, mineAtDrops, events))
         report.plot(item, events, lines, work / f"{item.name}.png")
     elapsed = time.monotonic() - started
     (work / "results.md").write_text(table.results(elapsed))
     (work / "readme.md").write_text(table.summary())
-    shutil.copyfile(work / f"{report.README_PLOT}.png", ROOT / "docs" / "accuracy.png")
-    subprocess.run([str(ROOT / "scripts" / "readme-block"), "accuracy", str(work / "readme.md")], check=True)
-    print(table.results(elapsed))
-    print(f"accuracy: {len(results)} replays of {len(histories)} histories in {elapsed:.0f} s; "
-          f"table and plots in {work}")
+    shutil.copyfile(work / f"{report.README_PLOT}.png", work / "readme.png")
+    print(table.terminal(), end="")
+    print(f"accuracy: {len(results)} replays in {elapsed:.0f} s; all scores (results.md) and a plot per "
+          f"history in {shown(work)}")
 
 
 main()

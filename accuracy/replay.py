@@ -7,11 +7,26 @@ drop is followed by the item's key, so that the interval it stored for the drop 
 from dataclasses import dataclass, field
 import datetime
 import os
+import pathlib
 import re
 import subprocess
 
 DEVICE_START = datetime.datetime(2026, 1, 1, 9, 0, 0)  # the simulated device's clock at power-on
-BASES = {0: "Current Power Use", 1: "Avg (Curr Charge)", 2: "Average Power Use"}
+OPTIONS_DIALOG = pathlib.Path(__file__).resolve().parent.parent / "item" / "resources" / "options.rc"
+BASIS_BUTTONS = ["IDC_CALC_CURRENT", "IDC_CALC_CHARGE_AVERAGE", "IDC_CALC_AVERAGE"]  # "Time Calc Type" 0, 1, 2
+
+
+def basisNames(dialog):
+    """{"Time Calc Type": the text of its radio button} from the options dialog's template, so that the lab
+    names each basis as the user chooses it."""
+    texts = {match[2]: match[1] for match in re.finditer(r'^\s*CONTROL\s+"([^"]*)"\s*,\s*(\w+)\s*,', dialog, re.M)}
+    missing = [button for button in BASIS_BUTTONS if button not in texts]
+    if missing:
+        raise RuntimeError(f"the options dialog has no radio button {', '.join(missing)}")
+    return {value: texts[button] for value, button in enumerate(BASIS_BUTTONS)}
+
+
+BASES = basisNames(OPTIONS_DIALOG.read_text())
 
 REMAINING_TEXT = re.compile(r'^drawn "\((?:(\d+):(\d\d)|--:--)\)" ')
 PERCENT_TEXT = re.compile(r'^drawn "(\d+)%" ')

@@ -5,7 +5,7 @@ averages and shares are weighted by those minutes, so the dense readings near em
 rest of the charge. Only readings while the truth is above zero are scored. A "--:--" is a miss in the
 within-10 % share, is left out of the errors, and has its own share.
 """
-from dataclasses import dataclass
+from dataclasses import dataclass, fields
 import math
 
 from history import LOW_SPACING, READING_SPACING
@@ -25,6 +25,14 @@ class Scores:
     firstFigure: float  # minutes from unplugging to the first figure, mean over the unpluggings
     largestJump: float  # minutes the figure moved between consecutive readings, beyond the time between them
     lowError: float  # mean absolute error over the last 20 %, minutes
+
+
+def mean(chosen):
+    """Each score's mean over `chosen`, leaving out those without one (nan)."""
+    def average(values):
+        values = [value for value in values if not math.isnan(value)]
+        return sum(values) / len(values) if values else math.nan
+    return Scores(**{field.name: average([getattr(item, field.name) for item in chosen]) for field in fields(Scores)})
 
 
 def weight(reading):
@@ -95,6 +103,7 @@ def shownMinutes(seconds):
     return None if minutes == 0 or minutes >= (MAX_HOURS + 1) * 60 else minutes
 
 
+CANDIDATE = "Lab candidate (not a setting)"
 CANDIDATE_WINDOW = 1800  # battery seconds: the shortest stretch of recent drops the candidate averages
 CANDIDATE_POINTS = 5  # points of the current charge that are enough to leave the earlier charges out
 

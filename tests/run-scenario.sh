@@ -1,6 +1,8 @@
 #!/bin/sh
 # run-scenario.sh BUILD SCRIPT: runs a scenario on the Today-screen host and compares its events with
-# SCRIPT's .expected file and its exit status with the one the script declares. The built plug-in's folder prints as <bin>, so the expectation holds on any machine.
+# SCRIPT's .expected file and its exit status with the one the script declares. The built plug-in's folder prints
+# as <bin> and the scenario's own folder, where its relative file names land, as <work>, so the expectation holds
+# on any machine.
 # RELEASE=1: the same with the release build's plug-in and setup.dll (BUILD/release) in place of the test build's.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +22,7 @@ bin="Z:$(echo "$plugins" | sed 's|/|\\\\\\\\|g')"
 options=$(sed -n 's/^# options //p' "$script" | head -n 1)
 BUILD="$build" "$root/tools/today" --plugins "$plugins" $options "$script" > actual.raw 2>&1
 status=$?
-sed -e "s|$bin|<bin>|g" actual.raw > actual
+sed -e "s|$bin|<bin>|g" -e "s|$work|<work>|g" actual.raw > actual
 if ! diff -u "$expected" actual; then
     echo "scenario $name: events differ from $expected (exit status $status)"
     exit 1

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """test_scoring.py BUILD: the lab's scores, on readings made up by hand and on a steady drain replayed through
-the real plug-in, against the figures worked out on paper (the comments of tests/steady.history)."""
+the real plug-in, against the figures worked out on paper (the comments of tests/steady.history); and the
+lab's names of the bases, against the options dialog of the real plug-in."""
 import math
+import os
 import pathlib
+import re
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -74,6 +78,25 @@ class SteadyDrain(unittest.TestCase):
                         self.assertEqual(found, scores.Scores(meanError=0.0, meanShare=0.0, bias=0.0,
                                                               within=290 / 300, blank=10 / 300, firstFigure=6.0,
                                                               largestJump=0.0, lowError=0.0))
+
+
+class DialogNames(unittest.TestCase):
+    def host(self, script):
+        done = subprocess.run([str(LAB.parent / "tools" / "today"), "--settings-only", "-"], input=script,
+                              env=dict(os.environ, BUILD=str(BUILD), KELVANDRIX_PREFIX=str(BUILD / "wineprefix")),
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        return done.stdout
+
+    def test_choosing_each_basis_by_its_name_stores_its_value(self):
+        buttons = {text: number for number, text in
+                   re.findall(r'^control (\d+) "([^"]*)"', self.host("dialog dump\ndialog ok\nsettings\n"), re.M)}
+        for name in replay.BASES.values():
+            self.assertIn(name, buttons)
+        script = "".join(f"dialog radio {buttons[name]}\ndialog ok\nsettings\nregistry\n"
+                         for name in replay.BASES.values())
+        stored = re.findall(r'^reg "Time Calc Type" dword (\d+)$', self.host(script), re.M)
+        self.assertEqual([int(value) for value in stored], list(replay.BASES))
 
 
 if __name__ == "__main__":

@@ -68,13 +68,24 @@ std::wstring card(const Arguments& words)
         return deviceRemoveCard(words[1].c_str()) ? L"" : L"no card \"" + words[1] + L"\"";
     if (words.size() < 2 || words[0] != L"add")
         return badUse();
+    // A card is a folder, whose name the device hands over in MAX_PATH characters, the terminating zero among
+    // them: a longer name would arrive cut short and match no card.
+    const size_t longestName = MAX_PATH - 1;
+    if (words[1].size() > longestName)
+        return L"the card's name has " + std::to_wstring(words[1].size()) + L" characters; a card's folder name has " +
+               std::to_wstring(longestName) + L" at most";
     unsigned long long sizes[2] = {0, 0};
+    bool given[2] = {false, false};
     const wchar_t* keys[2] = {L"total=", L"free="};
     for (size_t i = 2; i < words.size(); ++i) {
         int key = words[i].rfind(keys[0], 0) == 0 ? 0 : words[i].rfind(keys[1], 0) == 0 ? 1 : -1;
-        if (key < 0 || !parseNumber(words[i].substr(wcslen(keys[key])), ~0ull, sizes[key]))
-            return L"bad card size \"" + words[i] + L"\"";
+        if (key < 0 || given[key] || !parseNumber(words[i].substr(wcslen(keys[key])), ~0ull, sizes[key]))
+            return L"bad card size \"" + words[i] + L"\": a card takes total=BYTES and free=BYTES, each once";
+        given[key] = true;
     }
+    for (int key = 0; key < 2; ++key)
+        if (!given[key])
+            return std::wstring(keys[key]) + L" is missing: a card takes total=BYTES and free=BYTES";
     if (sizes[1] > sizes[0])
         return L"a card's free space exceeds its size";
     deviceAddCard(words[1].c_str(), sizes[0], sizes[1]);

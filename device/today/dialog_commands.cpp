@@ -381,8 +381,10 @@ std::wstring shotAction(const Arguments& words)
 {
     if (words.size() != 1)
         return badUse();
-    queue(L"shot", 0, words[0]);
-    return L"";
+    std::wstring error = badPngName(words[0]);
+    if (error.empty())
+        queue(L"shot", 0, words[0]);
+    return error;
 }
 
 std::wstring ok(const Arguments& words)

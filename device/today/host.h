@@ -53,5 +53,8 @@ void unloadItem();
 void queryItem();
 // Prints each failure of the device's lock checks not printed yet, as an event.
 void printLockFailures();
+// Prints what the device counted: with calls, each registry value written and each repaint asked for, then
+// the GDI objects and handles still alive.
+void printCounts(bool calls);
 // Waits until the item's threads rest and its repaints are done; a bound that passes fails the run.
 void settle();

@@ -47,22 +47,40 @@ std::wstring front(const Arguments& words)
     return L"";
 }
 
-bool readPoint(const Arguments& words, LPARAM& point)
+// The stylus reaches the item only over its window (the item takes no capture), so a point is one of its pixels.
+std::wstring readPoint(const Arguments& words, LPARAM& point)
 {
+    if (words.size() != 2)
+        return badUse();
+    std::wstring named = L"the point " + words[0] + L" " + words[1];
+    for (const std::wstring& word : words) {
+        unsigned long long magnitude;
+        if (word.size() > 1 && word[0] == L'-' && parseNumber(word.substr(1), 0xFFFF, magnitude))
+            return named + L" has a negative coordinate: X and Y count the item's pixels from 0 0, its top left";
+    }
     unsigned long long x, y;
-    if (words.size() != 2 || !parseNumber(words[0], 0xFFFF, x) || !parseNumber(words[1], 0xFFFF, y))
-        return false;
+    if (!parseNumber(words[0], 0xFFFF, x) || !parseNumber(words[1], 0xFFFF, y))
+        return badUse();
+    if (!host.itemWindow)
+        return L"no item is loaded";
+    RECT item;
+    GetClientRect(host.itemWindow, &item);
+    if (x >= unsigned(item.right) || y >= unsigned(item.bottom))
+        return named + L" is outside the item, which is " + std::to_wstring(item.right) + L" x " +
+               std::to_wstring(item.bottom) + L" pixels: " +
+               (item.bottom == 0 ? L"it has no height until a query gets its answer"
+                                 : L"X is 0 to " + std::to_wstring(item.right - 1) + L", Y 0 to " +
+                                       std::to_wstring(item.bottom - 1));
     point = MAKELPARAM(x, y);
-    return true;
+    return L"";
 }
 
 std::wstring stylus(const Arguments& words, const UINT* messages, int count)
 {
     LPARAM point;
-    if (!readPoint(words, point))
-        return badUse();
-    if (!host.itemWindow)
-        return L"no item is loaded";
+    std::wstring error = readPoint(words, point);
+    if (!error.empty())
+        return error;
     for (int i = 0; i < count; ++i)
         SendMessageW(host.itemWindow, messages[i], messages[i] == WM_LBUTTONUP ? 0 : MK_LBUTTON, point);
     settle();
@@ -139,6 +157,9 @@ std::wstring shot(const Arguments& words)
 {
     if (words.size() != 1)
         return badUse();
+    std::wstring error = badPngName(words[0]);
+    if (!error.empty())
+        return error;
     UpdateWindow(host.todayWindow);
     settle();
     return saveWindowPng(host.todayWindow, words[0]);

@@ -89,6 +89,11 @@ void printHelp()
                L"                   first, then the mouse and the commands typed on standard input drive it\n"
                L"Commands, one a line (# starts a comment; \"...\" quotes a word):");
     printCommands();
+    printEvent(L"The dialog ... lines and answer are queued: write them before the line that opens the dialog\n"
+               L"or the box (settings, or the tap that opens it); they act on it in order once it is up.\n"
+               L"tap, press, move and release take a point of the item, from 0 0 at its top left corner.\n"
+               L"counts prints the registry writes and the repaints counted so far; the window prints them\n"
+               L"when it closes only with --trace.");
     printEvent(L"Exit status: 0 done; 2 a mistake in the script or a command that failed, named by its line;\n"
                L"3 a command that did not complete within 60 s.");
 }

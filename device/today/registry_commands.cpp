@@ -125,10 +125,18 @@ std::wstring counts(const Arguments& words)
     }
     if (!words.empty())
         return badUse();
+    printCounts(true);
+    return L"";
+}
+
+}  // namespace
+
+void printCounts(bool calls)
+{
     WCHAR name[256];
-    for (int index = 0; deviceRegistryWriteName(index, name, 256); ++index)
+    for (int index = 0; calls && deviceRegistryWriteName(index, name, 256); ++index)
         printEvent(L"writes " + quoted(name) + L" " + std::to_wstring(deviceRegistryWrites(name)));
-    for (int index = 0; index < deviceInvalidations(); ++index) {
+    for (int index = 0; calls && index < deviceInvalidations(); ++index) {
         RECT rect;
         BOOL whole;
         deviceInvalidation(index, &rect, &whole);
@@ -138,10 +146,7 @@ std::wstring counts(const Arguments& words)
     }
     printEvent(L"gdi alive " + std::to_wstring(deviceGdiObjectsAlive()));
     printEvent(L"handles alive " + std::to_wstring(deviceHandlesAlive()));
-    return L"";
 }
-
-}  // namespace
 
 const Command registryCommands[] = {
     {L"registry", registry, L"[set \"NAME\" dword N|sz \"TEXT\"|binary HEX | delete \"NAME\" | clear | nokey]"},

@@ -26,7 +26,8 @@ bool scriptText(const std::string& bytes, std::wstring& text, std::wstring& erro
                 nulByte;
         return false;
     }
-    text = fromUtf8(bytes);
+    // Editors on Windows start a UTF-8 file with a byte-order mark; it is no part of the first command.
+    text = fromUtf8(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes);
     return true;
 }
 

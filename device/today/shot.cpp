@@ -1,6 +1,7 @@
 // PNG screenshots through the Windows Imaging Component.
 #include "shot.h"
 #include <wincodec.h>
+#include <cwctype>
 #include "host.h"
 
 namespace {
@@ -53,6 +54,14 @@ std::wstring encodePng(const BYTE* pixels, UINT width, UINT height, const std::w
 
 }  // namespace
 
+std::wstring badPngName(const std::wstring& name)
+{
+    std::wstring ending = name.size() >= 4 ? name.substr(name.size() - 4) : L"";
+    for (wchar_t& c : ending)
+        c = towlower(c);
+    return ending == L".png" ? L"" : L"a screenshot is a PNG file, and " + quoted(name) + L" does not end in .png";
+}
+
 std::wstring saveWindowPng(HWND window, const std::wstring& name)
 {
     std::wstring path = hostPath(name);
@@ -81,5 +90,7 @@ std::wstring saveWindowPng(HWND window, const std::wstring& name)
     DeleteObject(bitmap);
     DeleteDC(memoryDc);
     ReleaseDC(window, windowDc);
+    if (error.empty())
+        printEvent(L"wrote " + userPath(path));
     return error;
 }

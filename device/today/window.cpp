@@ -166,6 +166,7 @@ int runWindow(const std::wstring& script, bool trace)
         paceDeviceTime();
     }
     unloadItem();
-    runLine(L"counts", 0);
+    // What was left alive is a fault a person acts on; every write and repaint is for tracing.
+    printCounts(trace);
     return 0;
 }

@@ -45,7 +45,14 @@ check "an unknown option" 2 "unknown option --quiet
 $usage" env BUILD="$build" "$root/tools/today" --quiet script.today
 check "a missing script" 2 "cannot read $work/missing.today" env BUILD="$build" "$root/tools/today" missing.today
 
-# --help: the usage first, then every command; the README's table of commands names each of them.
+# A script saved with a UTF-8 byte-order mark (as editors on Windows save it) runs as written, from a file
+# and from standard input.
+printf '\357\273\277query\n' > marked.today
+check "a script that starts with a byte-order mark" 0 "height 42" env BUILD="$build" "$root/tools/today" marked.today
+check "standard input that starts with a byte-order mark" 0 "height 42" \
+    env BUILD="$build" sh -c '"$0" - < marked.today' "$root/tools/today"
+
+# --help: the usage first, then every command; the table of commands in docs/scenarios.md names each of them.
 BUILD="$build" "$root/tools/today" --help > help 2>&1
 status=$?
 [ "$status" -eq 0 ] || { echo "tools/today --help: exit status $status"; failed=1; }
@@ -53,7 +60,11 @@ status=$?
 commands=$(awk -F '  +' '/^  [a-z]/ { print $2 }' help)
 [ "$(echo "$commands" | wc -l)" -ge 30 ] || { echo "tools/today --help lists only: $commands"; failed=1; }
 echo "$commands" | while read -r command; do
-    grep -q "^| .*\`$command[ \`]" "$root/README.md" || echo "README.md: no row for \`$command\` in the table of commands"
+    grep -q "^| .*\`$command[ \`]" "$root/docs/scenarios.md" ||
+        echo "docs/scenarios.md: no row for \`$command\` in the table of commands"
 done | tee missing
 [ -s missing ] && failed=1
+# The queued lines come before the one that opens what they act on: --help says so.
+grep -q "queued: write them before the line that opens the dialog" help ||
+    { echo "tools/today --help does not say that dialog actions come before the line that opens the dialog"; failed=1; }
 exit $failed

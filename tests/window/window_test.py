@@ -92,11 +92,11 @@ class Display:
 class Session:
     """tools/today --window on the display: its events as they print, its standard input, xdotool for the person."""
 
-    def __init__(self, build, display, script=None):
+    def __init__(self, build, display, options=()):
         self.build = build
         self.env = prefix_env(build, display.name)
         self.server = start_server(build, self.env)
-        command = [ROOT + "/tools/today", "--window"] + ([script] if script else [])
+        command = [ROOT + "/tools/today", "--window"] + list(options)
         self.host = subprocess.Popen(command, env=self.env, cwd=build, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         self.lines = []
@@ -312,6 +312,18 @@ def case_close(session):
         raise Failure("the run ended with status %d" % session.host.returncode)
     for line in ("gdi alive 0", "handles alive 0"):
         session.expect(line)
+    # Every registry write and repaint is for tracing; a person closing the window sees none of them.
+    counted = [line for line in session.lines if line.startswith(("invalidated ", "writes "))]
+    if counted:
+        raise Failure("the end of an untraced run printed %d counting lines, first %r" % (len(counted), counted[0]))
+
+
+def case_close_traced(session):
+    """With --trace the end of the run prints every counted repaint as well."""
+    session.type("quit")
+    poll("end of the run", lambda: session.host.poll() is not None)
+    for line in ("invalidated ", "gdi alive 0", "handles alive 0"):
+        session.expect(line)
 
 
 def case_no_display(build):
@@ -331,7 +343,9 @@ def case_no_display(build):
             raise Failure("the line does not say that make demo needs no display: " + lines[0])
 
 
-CASES = {"settings": case_settings, "box": case_box, "drag": case_drag, "power": case_power, "close": case_close}
+CASES = {"settings": case_settings, "box": case_box, "drag": case_drag, "power": case_power, "close": case_close,
+         "close_traced": case_close_traced}
+OPTIONS = {"close_traced": ["--trace"]}
 
 
 def main():
@@ -342,7 +356,7 @@ def main():
     display = Display()
     session = None
     try:
-        session = Session(build, display)
+        session = Session(build, display, OPTIONS.get(case, ()))
         CASES[case](session)
         status = session.finish()
         session = None

@@ -12,7 +12,7 @@ std::basic_string<Char> whole(const Char (&text)[size])
     return std::basic_string<Char>(text, size - 1);
 }
 
-TEST(ScriptText, ANulByteRefusesTheWholeScriptNamingItsLine)
+TEST(ScriptText, ANulByteRefusesTheWholeScriptNamingItsLineAndTheRestIsUtf8)
 {
     const struct {
         std::string bytes;
@@ -34,6 +34,9 @@ TEST(ScriptText, ANulByteRefusesTheWholeScriptNamingItsLine)
     std::wstring text, error;
     ASSERT_TRUE(scriptText("caf\xC3\xA9\n", text, error));
     EXPECT_EQ(text, L"caf\u00E9\n");
+    // A byte-order mark is no part of the first line, and only at the start is it one.
+    ASSERT_TRUE(scriptText("\xEF\xBB\xBFquery\n\xEF\xBB\xBF", text, error));
+    EXPECT_EQ(text, L"query\n\uFEFF");
 }
 
 TEST(ScriptText, LinesSplitIntoWordsAndATypedNulIsRefused)
