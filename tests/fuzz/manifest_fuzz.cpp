@@ -155,17 +155,17 @@ void mutateOnce(std::vector<uint8_t>& bytes, std::mt19937& random)
             break;
         const Payload chosen = payloads[random() % payloads.size()];
         std::vector<uint8_t> text = awkwardText(random);
-        if (chosen.isValue && random() % 2) {  // keep the value's data, change its name
-            size_t nameEnd = chosen.at;
-            while (nameEnd < chosen.at + chosen.length && bytes[nameEnd])
-                ++nameEnd;
-            splice(bytes, chosen.at, nameEnd + 1 - chosen.at, text);
-            text.resize(chosen.length - (nameEnd + 1 - chosen.at) + text.size());
-        } else {
-            splice(bytes, chosen.at, chosen.length, text);
+        // A value keeps its data half the time: only its name (with its terminator, if it has one) goes.
+        size_t replaced = chosen.length;
+        if (chosen.isValue && random() % 2) {
+            auto begin = bytes.begin() + chosen.at, end = begin + chosen.length;
+            auto nameEnd = std::find(begin, end, 0);
+            replaced = size_t(nameEnd - begin) + (nameEnd != end ? 1 : 0);
         }
+        splice(bytes, chosen.at, replaced, text);
         if (random() % 4)
-            setField(bytes, chosen.lengthField, 2, uint32_t(std::min<size_t>(text.size(), 0xFFFF)));
+            setField(bytes, chosen.lengthField, 2,
+                     uint32_t(std::min<size_t>(chosen.length - replaced + text.size(), 0xFFFF)));
         break;
     }
     case 6: {  // a value's type
