@@ -56,13 +56,13 @@ InstallInitCode WINAPI Install_Init(HWND installer, BOOL /* first call */, BOOL 
     return codeINSTALL_INIT_CONTINUE;
 }
 
-// Files that failed leave the plug-in's path empty or holding who knows what: the earlier version goes back to
-// it when it is free, before the Today screen reloads, and stays aside otherwise.
+// Files that failed, or a package without the plug-in, leave its path empty or holding who knows what: the
+// earlier version goes back to it whenever it is free (a move onto an existing file fails), before the Today
+// screen reloads, and stays aside otherwise.
 InstallExitCode WINAPI Install_Exit(HWND /* installer */, const WCHAR* /* folder */, WORD, WORD failedFiles, WORD,
                                     WORD, WORD)
 {
-    if (failedFiles)
-        MoveFileW(upgradedPath, installedPath);
+    MoveFileW(upgradedPath, installedPath);
     reloadToday();
     if (!failedFiles && fileExists(installedPath))
         DeleteFileW(upgradedPath);

@@ -302,7 +302,7 @@ TEST_F(SetupHooks, UpgradeOfALoadedPluginLeavesItAsideUntilItIsUnloaded)
 
 // Files that failed must leave a loadable item: the earlier version goes back to the plug-in's path when the
 // path is free, and a moved-aside copy is never deleted while no copy stands at the path, however often the
-// package runs again.
+// package runs again or whatever it holds.
 TEST_F(SetupHooks, FailedUpgradeKeepsTheEarlierVersion)
 {
     struct Run {
@@ -325,11 +325,13 @@ TEST_F(SetupHooks, FailedUpgradeKeepsTheEarlierVersion)
         {"the package again after the path was left empty", {absent, "earlier", absent},
          {{TRUE, 1, nullptr}, {FALSE, 1, nullptr}}, {"earlier", absent, absent}},
         {"no upgrade seen while the path is empty", {absent, "earlier", absent}, {{FALSE, 0, nullptr}},
-         {absent, "earlier", absent}},
+         {"earlier", absent, absent}},
         {"a part copy stands at the path", {"earlier", absent, absent}, {{TRUE, 1, "part"}},
          {"part", "earlier", absent}},
         {"a later run succeeds", {absent, "earlier", absent}, {{TRUE, 1, nullptr}, {TRUE, 0, "new"}},
          {"new", absent, absent}},
+        {"a package without the plug-in", {"earlier", absent, absent}, {{TRUE, 0, nullptr}},
+         {"earlier", absent, absent}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
