@@ -410,9 +410,11 @@ ValueName valueName(ValueId id)
 {
     ValueName name;
     const char* narrow = valueOf(id).name;
-    for (int i = 0; (name.text[i] = WCHAR(narrow[i])) != 0; ++i) {
+    for (int i = 0;; ++i) {
+        name.text[i] = WCHAR(narrow[i]);
+        if (!narrow[i])
+            return name;
     }
-    return name;
 }
 
 uint32_t fallbackOf(ValueId id)
