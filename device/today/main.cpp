@@ -4,13 +4,13 @@
 // Today screen in a window on the display, with the device panel; SCRIPT runs first, then the person and
 // standard input drive it.
 #include <objbase.h>
-#include "boxes.h"
-#include "dialogs.h"
+#include "script/boxes.h"
+#include "script/dialogs.h"
 #include "control.h"
-#include "host.h"
-#include "registration.h"
-#include "script.h"
-#include "window.h"
+#include "screen/host.h"
+#include "screen/registration.h"
+#include "script/script.h"
+#include "window/window.h"
 
 namespace {
 

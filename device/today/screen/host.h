@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
-#include "../../item/platform/today.h"
+#include "../../../item/platform/today.h"
 
 struct Host {
     HWND todayWindow;     // the Today screen; the item is its child

@@ -1,7 +1,7 @@
 // The plug-in exports its lock table by name; the checker learns the names and rules from it.
 #include "item_locks.h"
 #include "control.h"
-#include "../../item/state/state.h"
+#include "../../../item/state/state.h"
 
 bool declareItemLocks(HMODULE plugin)
 {

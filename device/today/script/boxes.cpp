@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 #include <vector>
-#include "host.h"
+#include "screen/host.h"
 #include "script.h"
 
 namespace {

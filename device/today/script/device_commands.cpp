@@ -1,7 +1,7 @@
 // Script commands that set the simulated device: power, memory, cards, failures, time.
 #include <cstdio>
 #include "control.h"
-#include "host.h"
+#include "screen/host.h"
 #include "script.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <deque>
 #include "boxes.h"
 #include "dialogs.h"
-#include "host.h"
+#include "screen/host.h"
 #include "script.h"
 #include "shot.h"
-#include "../../item/resources/options_ids.h"
+#include "../../../item/resources/options_ids.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Script commands that play the device's CAB installer: the plug-in's package, built in or read from a CAB,
 // installed and removed through the hooks of setup.dll, and the plug-in's files in the prefix's \Windows.
-#include "../../setup/setup.h"
-#include "cabinet.h"
-#include "host.h"
-#include "registration.h"
+#include "../../../setup/setup.h"
+#include "installer/cabinet.h"
+#include "screen/host.h"
+#include "screen/registration.h"
 #include "script.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cwchar>
 #include "boxes.h"
 #include "control.h"
-#include "host.h"
+#include "screen/host.h"
 #include "script.h"
 #include "shot.h"
 

@@ -1,8 +1,8 @@
 // Script commands that show and change the item's registry key, and the counts of the device's calls.
 #include <cstdio>
 #include "control.h"
-#include "host.h"
-#include "registration.h"
+#include "screen/host.h"
+#include "screen/registration.h"
 #include "script.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The script runner: splitting lines into words, the command tables, and the watchdog.
 #include "script.h"
 #include <atomic>
-#include "host.h"
-#include "registration.h"
+#include "screen/host.h"
+#include "screen/registration.h"
 
 namespace {
 

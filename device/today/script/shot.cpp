@@ -2,7 +2,7 @@
 #include "shot.h"
 #include <wincodec.h>
 #include <cwctype>
-#include "host.h"
+#include "screen/host.h"
 
 namespace {
 

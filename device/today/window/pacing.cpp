@@ -1,8 +1,8 @@
 // Pacing device time to real time: the window's clock, its battery steps and its refresh queries.
 #include "pacing.h"
-#include "boxes.h"
+#include "script/boxes.h"
 #include "control.h"
-#include "host.h"
+#include "screen/host.h"
 
 Pacing pacing = {1, {false, 10, false, 0, 0, false}};
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 #include "control.h"
-#include "dialogs.h"
-#include "host.h"
+#include "script/dialogs.h"
+#include "screen/host.h"
 #include "pacing.h"
 #include "window.h"
 

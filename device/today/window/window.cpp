@@ -3,12 +3,12 @@
 #include "window.h"
 #include <deque>
 #include <mutex>
-#include "boxes.h"
-#include "host.h"
+#include "script/boxes.h"
+#include "screen/host.h"
 #include "pacing.h"
 #include "panel.h"
-#include "script.h"
-#include "settle.h"
+#include "script/script.h"
+#include "screen/settle.h"
 
 namespace {
 

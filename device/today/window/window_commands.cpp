@@ -1,7 +1,7 @@
 // Script commands of the window's clock and battery, and the end of a run.
-#include "host.h"
+#include "screen/host.h"
 #include "pacing.h"
-#include "script.h"
+#include "script/script.h"
 
 namespace {
 

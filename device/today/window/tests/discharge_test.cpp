@@ -1,6 +1,6 @@
 // The panel's discharge model: when its steps fall due, which way they go and where they stop.
 #include <gtest/gtest.h>
-#include "discharge.h"
+#include "window/discharge.h"
 
 namespace {
 
