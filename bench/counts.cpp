@@ -97,17 +97,17 @@ StatusSnapshot liveCopy()
 // Pixels of the strip that the rectangles cover, each pixel once.
 int coveredPixels(const std::vector<RECT>& rects)
 {
-    std::vector<bool> covered(size_t(stripWidth * host.height), false);
+    std::vector<bool> covered(size_t(itemWidth * host.height), false);
     for (const RECT& rect : rects)
         for (int y = std::max(0L, rect.top); y < std::min(LONG(host.height), rect.bottom); ++y)
-            for (int x = std::max(0L, rect.left); x < std::min(LONG(stripWidth), rect.right); ++x)
-                covered[size_t(y * stripWidth + x)] = true;
+            for (int x = std::max(0L, rect.left); x < std::min(LONG(itemWidth), rect.right); ++x)
+                covered[size_t(y * itemWidth + x)] = true;
     return int(std::count(covered.begin(), covered.end(), true));
 }
 
 double shareOfStrip(const std::vector<RECT>& rects)
 {
-    return 100.0 * coveredPixels(rects) / double(stripWidth * host.height);
+    return 100.0 * coveredPixels(rects) / double(itemWidth * host.height);
 }
 
 bool sameRects(std::vector<RECT> a, std::vector<RECT> b)
@@ -133,7 +133,7 @@ void addAreaRow(const std::string& figure, const std::string& brief, const std::
         BOOL all;
         deviceInvalidation(i, &rect, &all);
         whole = whole || all;
-        invalidated.push_back(all ? RECT{0, 0, stripWidth, host.height} : rect);
+        invalidated.push_back(all ? RECT{0, 0, itemWidth, host.height} : rect);
     }
     for (Area area : changed)
         expected.push_back(live.*area);

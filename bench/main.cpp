@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     countInvalidatedArea();
     countPassesPerMinute();
     unloadItem();
-    emptyItemKey();
+    emptyKey();
 
     printTerminalTable(stdout);
     std::string verdict = summary();

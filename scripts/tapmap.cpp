@@ -3,11 +3,35 @@
 // battery with two drops of ten points, so that every figure of the default rows is shown.
 #include <windows.h>
 #include <cstdio>
+#include <cstdlib>
 #include "control.h"
-#include "host.h"
+#include "key_values.h"
+#include "settle.h"
+#include "stand_in.h"
 #include "state/state.h"
 
+extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent);
+
 namespace {
+
+TodayItem item;
+
+void settle()
+{
+    if (!settleDevice()) {
+        fprintf(stderr, "tapmap: the item's threads did not come to rest\n");
+        exit(3);
+    }
+}
+
+void queryItem()
+{
+    if (sendQuery(item)) {
+        sizeToday(item, int(item.record.cyp));
+        sizeItem(item, int(item.record.cyp));
+    }
+    settle();
+}
 
 struct Target {
     const char* name;
@@ -51,12 +75,12 @@ void printRow(const char* name, const RECT& rect, const char* tap)
 
 int main()
 {
-    createHostWindows();
-    deviceSetShellWindow(host.today);
-    bringToFront(host.today);
+    HWND today = createTodayWindow({true, RGB(0, 0, 0), 0, RGB(255, 255, 255), nullptr}, L"Today", itemWidth, 19, true);
+    deviceSetShellWindow(today);
+    deviceSetForeground(today);
     deviceAddCard(L"SD Card", uint64_t(512) << 20, uint64_t(256) << 20);
     emptyItemKey();
-    loadItem();
+    initializeItem(item, InitializeCustomItem, GetModuleHandleW(nullptr), today);
     queryItem();
     setMainLevel(90);
     queryItem();
@@ -65,7 +89,7 @@ int main()
     queryItem();
     hoursPass(1.5);
     queryItem();
-    UpdateWindow(host.item);
+    UpdateWindow(item.window);
     settle();
 
     StatusSnapshot shown;
@@ -74,7 +98,9 @@ int main()
     for (const Target& target : targets)
         printRow(target.name, shown.*target.rect, target.tap);
     printRow("storage card row", shown.cardHitRect[0], "the card's box, captioned with its name");
-    unloadItem();
+    sendClearCache(item);
+    closeItem(item);
+    settle();
     emptyItemKey();
     return 0;
 }

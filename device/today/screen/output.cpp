@@ -1,5 +1,7 @@
 // The event log and the translation of file names between the machine and the prefix.
-#include "host.h"
+#include "output.h"
+
+std::wstring callerFolder;
 
 void printEvent(const std::wstring& line)
 {
@@ -39,9 +41,9 @@ std::wstring hostPath(const std::wstring& name)
         path = L"Z:" + name;
     } else {
         bool absolute = name.size() > 1 && (name[1] == L':' || name[0] == L'\\');
-        if (absolute || host.callerFolder.empty())
+        if (absolute || callerFolder.empty())
             return name;
-        path = host.callerFolder + L"\\" + name;
+        path = callerFolder + L"\\" + name;
     }
     for (wchar_t& c : path)
         if (c == L'/')

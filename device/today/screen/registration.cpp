@@ -2,7 +2,6 @@
 #include "registration.h"
 #include "host.h"
 
-const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
 const WCHAR* const pluginFiles[3] = {L"\\Windows\\Kelvandrix.dll", L"\\Windows\\Kelvandrix_pre30.dll",
                                      L"\\Windows\\Kelvandrix_remove30.dll"};
 
@@ -24,15 +23,6 @@ void createItemKey()
 {
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, itemKey);
     writeRegistrationValues(host.pluginPath);
-}
-
-bool itemRegistered()
-{
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, itemKey, 0, KEY_QUERY_VALUE, &key))
-        return false;
-    RegCloseKey(key);
-    return true;
 }
 
 std::wstring registeredPluginPath()

@@ -2,8 +2,8 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include "key_values.h"
 
-extern const WCHAR itemKey[];
 // The installed plug-in and the two names the installer hooks move it to.
 extern const WCHAR* const pluginFiles[3];
 
@@ -12,7 +12,5 @@ void createItemKey();
 // Writes the registration values into the key, creating it if needed, with "DLL" naming pluginPath; false
 // when the key cannot be created.
 bool writeRegistrationValues(const std::wstring& pluginPath);
-// Whether the Today screen has the item's key to load it from.
-bool itemRegistered();
 // The "DLL" value, or an empty text when the key names no plug-in.
 std::wstring registeredPluginPath();

@@ -4,13 +4,13 @@
 #include "item_locks.h"
 #include "registration.h"
 #include "settle.h"
+#include "stand_in.h"
 
 Host host;
 
 namespace {
 
 const WCHAR todayClass[] = L"KelvandrixToday";
-const int todayWidth = 240;
 const int screenHeight = 320;  // the device's screen, which the framed Today screen shows whole
 // Sent to the Today window by the thread that watches a query's pass: the held pass may go on.
 const UINT releaseHeldPass = WM_APP + 1;
@@ -19,7 +19,7 @@ const UINT releaseHeldPass = WM_APP + 1;
 void paintWatermark(HDC dc, const RECT& rect, int offsetX)
 {
     for (int x = rect.left; x < rect.right; ++x) {
-        int shade = (x + offsetX) * 64 / todayWidth;
+        int shade = (x + offsetX) * 64 / itemWidth;
         RECT column = {x, rect.top, x + 1, rect.bottom};
         HBRUSH brush = CreateSolidBrush(RGB(184 + shade, 212 + shade * 43 / 64, 240 + shade * 15 / 64));
         FillRect(dc, &column, brush);
@@ -27,18 +27,14 @@ void paintWatermark(HDC dc, const RECT& rect, int offsetX)
     }
 }
 
+const TodayLook todayLook = {true, RGB(0, 0, 0), 0, 0, paintWatermark};
+
 LRESULT CALLBACK todayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT answer;
+    if (answerLook(todayLook, window, message, wParam, lParam, answer))
+        return answer;
     switch (message) {
-    case TODAYM_GETCOLOR:
-        return wParam == TODAYCOLOR_TEXT ? RGB(0, 0, 0) : 0;
-    case TODAYM_DRAWWATERMARK: {
-        auto* watermark = reinterpret_cast<TODAYDRAWWATERMARKINFO*>(lParam);
-        POINT origin = {0, 0};
-        MapWindowPoints(watermark->hwnd, window, &origin, 1);
-        paintWatermark(watermark->hdc, watermark->rc, origin.x);
-        return 1;
-    }
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(window, &client);
@@ -65,8 +61,8 @@ LRESULT CALLBACK todayWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 void resizeItem(int height)
 {
     if (!host.windowMode)
-        SetWindowPos(host.todayWindow, nullptr, 0, 0, todayWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(host.itemWindow, nullptr, 0, 0, todayWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        sizeToday(host.item, height);
+    sizeItem(host.item, height);
 }
 
 // The watcher of the passes that queries post, one thread for the host's life.
@@ -106,7 +102,7 @@ void createTodayWindows()
     RegisterClassW(&windowClass);
     DWORD style = host.windowMode ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN
                                   : WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    RECT frame = {0, 0, todayWidth, host.windowMode ? screenHeight : 19};
+    RECT frame = {0, 0, itemWidth, host.windowMode ? screenHeight : 19};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     int corner = host.windowMode ? 32 : 0;
     host.todayWindow = CreateWindowExW(0, todayClass, L"Today", style, corner, corner, frame.right - frame.left,
@@ -121,39 +117,23 @@ void createTodayWindows()
 bool loadItem()
 {
     std::wstring path = registeredPluginPath();
-    host.plugin = LoadLibraryW((path.empty() ? host.pluginPath : path).c_str());
-    if (!host.plugin)
+    host.item.module = LoadLibraryW((path.empty() ? host.pluginPath : path).c_str());
+    if (!host.item.module)
         return false;
-    declareItemLocks(host.plugin);
-    host.itemWindow = nullptr;
+    host.item.ownsModule = true;
+    declareItemLocks(host.item.module);
+    host.item.window = nullptr;
     if (host.settingsOnly)
         return true;
-    auto initialize = findHook<InitializeCustomItemFn>(host.plugin, MAKEINTRESOURCEA(240));
-    if (!initialize)
-        return false;
-    host.record = TODAYLISTITEM();
-    lstrcpynW(host.record.szName, L"Kelvandrix", MAX_PATH);
-    host.record.tlit = tlitCustom;
-    host.record.fEnabled = TRUE;
-    host.record.fOptions = TRUE;
-    host.record.hinstDLL = host.plugin;
-    host.itemWindow = initialize(&host.record, host.todayWindow);
-    host.record.hwndCustom = host.itemWindow;
-    return host.itemWindow != nullptr;
+    InitializeCustomItemFn entry = itemEntry(host.item.module);
+    return entry && initializeItem(host.item, entry, host.item.module, host.todayWindow);
 }
 
 void unloadItem()
 {
-    if (host.itemWindow) {
-        SendMessageW(host.itemWindow, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
-        DestroyWindow(host.itemWindow);
-        host.itemWindow = nullptr;
-        deviceCheckLocksReleased(L"the item window is destroyed");
-    }
-    if (host.plugin) {
-        FreeLibrary(host.plugin);
-        host.plugin = nullptr;
-    }
+    if (host.item.window)
+        sendClearCache(host.item);
+    closeItem(host.item);
     settle();
 }
 
@@ -167,7 +147,7 @@ void printLockFailures()
 
 void queryItem()
 {
-    if (!host.itemWindow)
+    if (!host.item.window)
         return;
     if (!passWatch.thread) {
         passWatch.queryStarted = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -179,13 +159,13 @@ void queryItem()
     ResetEvent(passWatch.queryAnswered);
     deviceHoldCall(L"RegOpenKeyExW");
     SetEvent(passWatch.queryStarted);
-    LRESULT answer = SendMessageW(host.itemWindow, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&host.record), 0);
+    LRESULT answer = sendQuery(host.item);
     deviceReleaseHeldCall();
     SetEvent(passWatch.queryAnswered);
     WaitForSingleObject(passWatch.watched, INFINITE);
     if (answer) {
-        printEvent(L"height " + std::to_wstring(host.record.cyp));
-        resizeItem(int(host.record.cyp));
+        printEvent(L"height " + std::to_wstring(host.item.record.cyp));
+        resizeItem(int(host.item.record.cyp));
     }
     settle();
 }

@@ -2,6 +2,7 @@
 // chose or left to the person.
 #pragma once
 #include <windows.h>
+#include <string>
 
 enum Answer { answerYes, answerNo };
 
@@ -16,3 +17,5 @@ void watchBoxes(void (*dialogActivated)(HWND dialog));
 void watchEndingButton(HWND dialog, void (*pressed)(HWND dialog, int button));
 // Whether a box or dialog is open on this thread, so that the item waits in its loop.
 bool itemDialogOpen();
+// When the script ends: an error naming the line that queued an answer no box took, or an empty text.
+std::wstring unusedAnswers();

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include "control.h"
 #include "screen/host.h"
-#include "script.h"
+#include "commands.h"
 
 namespace {
 

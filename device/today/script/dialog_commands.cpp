@@ -7,7 +7,7 @@
 #include "boxes.h"
 #include "dialogs.h"
 #include "screen/host.h"
-#include "script.h"
+#include "commands.h"
 #include "shot.h"
 #include "../../../item/resources/options_ids.h"
 
@@ -92,7 +92,7 @@ ControlKind kindOf(const WORD* classField, DWORD style)
 // opens; without one, the built plug-in is read.
 bool readTemplate(std::vector<TemplateControl>& controls)
 {
-    HMODULE module = host.plugin ? host.plugin
+    HMODULE module = host.item.module ? host.item.module
                                  : LoadLibraryExW(host.pluginPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     HRSRC found = module ? FindResourceW(module, MAKEINTRESOURCEW(IDD_TODAY_CUSTOM), MAKEINTRESOURCEW(5)) : nullptr;
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
@@ -116,7 +116,7 @@ bool readTemplate(std::vector<TemplateControl>& controls)
             at = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(at + 1) + *at);
         }
     }
-    if (module && module != host.plugin)
+    if (module && module != host.item.module)
         FreeLibrary(module);
     return extended;
 }
@@ -273,12 +273,12 @@ std::wstring settings(const Arguments& words)
 {
     if (!words.empty())
         return badUse();
-    HRSRC found = FindResourceW(host.plugin, MAKEINTRESOURCEW(IDD_TODAY_CUSTOM), MAKEINTRESOURCEW(5));
-    HGLOBAL loaded = found ? LoadResource(host.plugin, found) : nullptr;
-    auto procedure = findHook<DLGPROC>(host.plugin, MAKEINTRESOURCEA(241));
+    HRSRC found = FindResourceW(host.item.module, MAKEINTRESOURCEW(IDD_TODAY_CUSTOM), MAKEINTRESOURCEW(5));
+    HGLOBAL loaded = found ? LoadResource(host.item.module, found) : nullptr;
+    DLGPROC procedure = optionsProcedure(host.item.module);
     if (!loaded || !procedure)
         return L"the plug-in has no options dialog";
-    DialogBoxIndirectParamW(host.plugin, static_cast<DLGTEMPLATE*>(LockResource(loaded)), host.todayWindow, procedure,
+    DialogBoxIndirectParamW(host.item.module, static_cast<DLGTEMPLATE*>(LockResource(loaded)), host.todayWindow, procedure,
                             0);
     settle();
     return L"";

@@ -4,7 +4,7 @@
 #include "installer/cabinet.h"
 #include "screen/host.h"
 #include "screen/registration.h"
-#include "script.h"
+#include "commands.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // Script commands that act as the Today screen and the user do: queries, time passing, taps, resets, repaints,
 // shots, and what the item drew.
 #include <cwchar>
+#include <initializer_list>
 #include "boxes.h"
 #include "control.h"
 #include "screen/host.h"
-#include "script.h"
+#include "commands.h"
 #include "shot.h"
 
 namespace {
@@ -48,7 +49,7 @@ std::wstring front(const Arguments& words)
 }
 
 // The stylus reaches the item only over its window (the item takes no capture), so a point is one of its pixels.
-std::wstring readPoint(const Arguments& words, LPARAM& point)
+std::wstring readPoint(const Arguments& words, POINT& point)
 {
     if (words.size() != 2)
         return badUse();
@@ -61,54 +62,52 @@ std::wstring readPoint(const Arguments& words, LPARAM& point)
     unsigned long long x, y;
     if (!parseNumber(words[0], 0xFFFF, x) || !parseNumber(words[1], 0xFFFF, y))
         return badUse();
-    if (!host.itemWindow)
+    if (!host.item.window)
         return L"no item is loaded";
     RECT item;
-    GetClientRect(host.itemWindow, &item);
+    GetClientRect(host.item.window, &item);
     if (x >= unsigned(item.right) || y >= unsigned(item.bottom))
         return named + L" is outside the item, which is " + std::to_wstring(item.right) + L" x " +
                std::to_wstring(item.bottom) + L" pixels: " +
                (item.bottom == 0 ? L"it has no height until a query gets its answer"
                                  : L"X is 0 to " + std::to_wstring(item.right - 1) + L", Y 0 to " +
                                        std::to_wstring(item.bottom - 1));
-    point = MAKELPARAM(x, y);
+    point = {LONG(x), LONG(y)};
     return L"";
 }
 
-std::wstring stylus(const Arguments& words, const UINT* messages, int count)
+typedef void (*StylusAct)(const TodayItem& item, POINT at);
+
+std::wstring stylus(const Arguments& words, std::initializer_list<StylusAct> acts)
 {
-    LPARAM point;
+    POINT point;
     std::wstring error = readPoint(words, point);
     if (!error.empty())
         return error;
-    for (int i = 0; i < count; ++i)
-        SendMessageW(host.itemWindow, messages[i], messages[i] == WM_LBUTTONUP ? 0 : MK_LBUTTON, point);
+    for (StylusAct act : acts)
+        act(host.item, point);
     settle();
     return L"";
 }
 
 std::wstring tap(const Arguments& words)
 {
-    const UINT messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP};
-    return stylus(words, messages, 2);
+    return stylus(words, {stylusDown, stylusUp});
 }
 
 std::wstring press(const Arguments& words)
 {
-    const UINT messages[] = {WM_LBUTTONDOWN};
-    return stylus(words, messages, 1);
+    return stylus(words, {stylusDown});
 }
 
 std::wstring move(const Arguments& words)
 {
-    const UINT messages[] = {WM_MOUSEMOVE};
-    return stylus(words, messages, 1);
+    return stylus(words, {stylusMove});
 }
 
 std::wstring release(const Arguments& words)
 {
-    const UINT messages[] = {WM_LBUTTONUP};
-    return stylus(words, messages, 1);
+    return stylus(words, {stylusUp});
 }
 
 std::wstring answer(const Arguments& words)
@@ -145,10 +144,9 @@ std::wstring repaint(const Arguments& words)
 {
     if (!words.empty())
         return badUse();
-    if (!host.itemWindow)
+    if (!host.item.window)
         return L"no item is loaded";
-    InvalidateRect(host.itemWindow, nullptr, TRUE);
-    UpdateWindow(host.itemWindow);
+    repaintItem(host.item);
     settle();
     return L"";
 }

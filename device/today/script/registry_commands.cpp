@@ -3,7 +3,7 @@
 #include "control.h"
 #include "screen/host.h"
 #include "screen/registration.h"
-#include "script.h"
+#include "commands.h"
 
 namespace {
 

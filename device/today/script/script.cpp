@@ -1,4 +1,5 @@
-// The script runner: splitting lines into words, the command tables, and the watchdog.
+// The script runner: splitting lines into words, finding their commands in the language it is handed, and the
+// watchdog.
 #include "script.h"
 #include <atomic>
 #include "screen/host.h"
@@ -6,10 +7,7 @@
 
 namespace {
 
-const Command* const commandTables[] = {itemCommands,   deviceCommands,  registryCommands,
-                                        dialogCommands, installCommands, windowCommands};
-// What the script leaves unused at its end is a mistake of the script.
-std::wstring (*const endChecks[])() = {unusedAnswers, unusedDialogActions};
+Language language;
 const DWORD commandBound = 60000;  // real milliseconds; far beyond any command's need
 
 std::vector<std::wstring> lines;
@@ -38,7 +36,7 @@ DWORD WINAPI watchdog(void* started)
 void reloadItems()
 {
     unloadItem();
-    if (!itemRegistered())
+    if (!itemKeyExists())
         printEvent(L"no item registered");
     else if (loadItem())
         queryItem();
@@ -73,7 +71,7 @@ const Command* findCommand(const Arguments& words, size_t& nameWords, std::wstri
     const Command* found = nullptr;
     nameWords = 0;
     std::wstring parts;
-    for (const Command* table : commandTables)
+    for (const Command* table : language.tables)
         for (const Command* command = table; command->name; ++command) {
             size_t taken = nameMatch(*command, words);
             if (taken > nameWords)
@@ -92,6 +90,11 @@ const Command* findCommand(const Arguments& words, size_t& nameWords, std::wstri
 }
 
 }  // namespace
+
+void useLanguage(const Language& spoken)
+{
+    language = spoken;
+}
 
 bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error)
 {
@@ -200,7 +203,7 @@ void stopScript(int line, const std::wstring& why)
 void printCommands()
 {
     const size_t nameColumn = 16;
-    for (const Command* table : commandTables)
+    for (const Command* table : language.tables)
         for (const Command* command = table; command->name; ++command) {
             std::wstring name = command->name;
             if (*command->usage)
@@ -269,8 +272,9 @@ int runScript(const std::wstring& text, bool trace)
             return 2;
         }
     }
-    // In the window the person takes over what the script left queued.
-    for (auto check : endChecks) {
+    // What the script leaves unused at its end is a mistake of the script; in the window the person takes over
+    // what it left queued.
+    for (auto check : language.endChecks) {
         std::wstring error = host.windowMode ? L"" : check();
         if (!error.empty()) {
             printEvent(error);

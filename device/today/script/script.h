@@ -16,6 +16,16 @@ struct Command {
     const wchar_t* usage;  // what follows the name, as --help and a bad line show it
 };
 
+// The language scripts are written in: the command tables of the host's parts, each ended by an entry
+// without a name, and what each part has left unused when the script ends (queued answers no box took, say):
+// an error naming the line that queued it, or an empty text.
+struct Language {
+    std::vector<const Command*> tables;
+    std::vector<std::wstring (*)()> endChecks;
+};
+// Every later line is read in this language.
+void useLanguage(const Language& language);
+
 // Splits a line into words: blanks separate, "..." quotes (with \n, \" and \\), # starts a comment.
 bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error);
 // Reads a whole unsigned number; false unless the text is digits only and fits.
@@ -41,16 +51,3 @@ void printCommands();
 std::wstring runLine(const std::wstring& text, int line);
 // Runs the script to its end or a `quit`; returns the process exit code.
 int runScript(const std::wstring& text, bool trace);
-
-// Command tables of the host's parts, each ended by an entry without a name.
-extern const Command deviceCommands[];
-extern const Command installCommands[];
-extern const Command itemCommands[];
-extern const Command registryCommands[];
-extern const Command dialogCommands[];
-extern const Command windowCommands[];
-
-// What a part has left unused when the script ends (queued answers no box took, say): an error naming the
-// line that queued it, or an empty text.
-std::wstring unusedAnswers();
-std::wstring unusedDialogActions();

@@ -8,7 +8,6 @@
 #include "script/dialogs.h"
 #include "screen/host.h"
 #include "pacing.h"
-#include "window.h"
 
 namespace {
 
@@ -36,28 +35,33 @@ struct Flag {
 const Flag flags[] = {{L"High", 1},     {L"Low", 2},         {L"Critical", 4},
                       {L"Charging", 8}, {L"No battery", 128}, {L"Unknown", 255}};
 
+// A control of the panel that stands for one command: its id, its text and the command it submits.
+struct CommandControl {
+    int id;
+    const wchar_t* text;
+    const wchar_t* command;
+};
+
 struct SpeedChoice {
-    int id;
+    CommandControl control;
     unsigned speed;
-    const wchar_t* command;
 };
 
-const SpeedChoice speedChoices[] = {{idSpeed1, 1, L"speed 1"},          {idSpeed60, 60, L"speed 60"},
-                                    {idSpeed600, 600, L"speed 600"},    {idSpeed3600, 3600, L"speed 3600"},
-                                    {idPause, 0, L"speed pause"}};
+const SpeedChoice speedChoices[] = {{{idSpeed1, L"\u00D71", L"speed 1"}, 1},
+                                    {{idSpeed60, L"\u00D760", L"speed 60"}, 60},
+                                    {{idSpeed600, L"\u00D7600", L"speed 600"}, 600},
+                                    {{idSpeed3600, L"\u00D73600", L"speed 3600"}, 3600},
+                                    {{idPause, L"Pause", L"speed pause"}, 0}};
 
-struct SimpleButton {
-    int id;
-    const wchar_t* command;
-};
-
-const SimpleButton commandButtons[] = {{idSettings, L"settings"}, {idDialogOk, L"dialog ok"},
-                                       {idSoftReset, L"softreset"}, {idReload, L"reload"},
-                                       {idInstall, L"install"},     {idUninstall, L"uninstall"}};
+const CommandControl commandButtons[] = {{idSettings, L"Settings", L"settings"}, {idDialogOk, L"OK", L"dialog ok"},
+                                         {idSoftReset, L"Soft reset", L"softreset"}, {idReload, L"Reload", L"reload"},
+                                         {idInstall, L"Install", L"install"}, {idUninstall, L"Uninstall", L"uninstall"}};
+const int buttonsPerRow = 3;
 
 HWND panel;
 HFONT font;
 bool refreshing;                 // controls set from the device do not turn into commands
+void (*submitTyped)(const std::wstring& line);
 std::vector<std::wstring> shownCards;
 
 HWND item(int id)
@@ -159,21 +163,23 @@ int addControls()
     addGroup(L"Device time", y, 88);
     int x = 16;
     for (const SpeedChoice& choice : speedChoices) {
-        const wchar_t* label = choice.speed ? choice.command + 6 : L"Pause";
-        std::wstring text = choice.speed ? std::wstring(L"\u00D7") + label : label;
-        addControl(L"BUTTON", text.c_str(), BS_AUTORADIOBUTTON | WS_TABSTOP, x, y + 18, 64, 20, choice.id);
+        addControl(L"BUTTON", choice.control.text, BS_AUTORADIOBUTTON | WS_TABSTOP, x, y + 18, 64, 20,
+                   choice.control.id);
         x += 70;
     }
     addLabel(L"", 16, y + 40, panelWidth - 32, idClock);
     addCheck(idTodayInFront, L"Today in front (off: another program is)", 16, y + 60, 240);
     y += 96;
 
-    const int buttonWidth = (panelWidth - 12 - 2 * 6) / 3;
-    for (int i = 0; i < 6; ++i) {
-        const wchar_t* texts[] = {L"Settings", L"OK", L"Soft reset", L"Reload", L"Install", L"Uninstall"};
-        addButton(commandButtons[i].id, texts[i], 6 + (i % 3) * (buttonWidth + 6), y + (i / 3) * 30, buttonWidth);
+    const int gap = 6, rowHeight = 30;
+    const int buttonWidth = (panelWidth - 2 * gap - (buttonsPerRow - 1) * gap) / buttonsPerRow;
+    int placed = 0;
+    for (const CommandControl& button : commandButtons) {
+        addButton(button.id, button.text, gap + (placed % buttonsPerRow) * (buttonWidth + gap),
+                  y + (placed / buttonsPerRow) * rowHeight, buttonWidth);
+        ++placed;
     }
-    return y + 60;
+    return y + (placed + buttonsPerRow - 1) / buttonsPerRow * rowHeight;
 }
 
 // The panel's own changes are echoed as comments, so that the run's output reads as a script.
@@ -182,7 +188,7 @@ void submit(const std::wstring& line)
     if (refreshing)
         return;
     printEvent(L"# " + line);
-    submitLine(line);
+    submitTyped(line);
 }
 
 int sliderPosition(int id)
@@ -264,12 +270,12 @@ bool numberChanged(int id, int notification)
 
 void onCommand(int id, int notification)
 {
-    for (const SimpleButton& button : commandButtons)
+    for (const CommandControl& button : commandButtons)
         if (id == button.id && notification == BN_CLICKED)
             submit(button.command);
     for (const SpeedChoice& choice : speedChoices)
-        if (id == choice.id && notification == BN_CLICKED)
-            submit(choice.command);
+        if (id == choice.control.id && notification == BN_CLICKED)
+            submit(choice.control.command);
     bool valid;
     switch (id) {
     case idExternalPower:
@@ -407,7 +413,7 @@ void refreshCards()
 void refreshClock()
 {
     for (const SpeedChoice& choice : speedChoices)
-        setCheck(choice.id, pacing.speed == choice.speed);
+        setCheck(choice.control.id, pacing.speed == choice.speed);
     SYSTEMTIME now;
     deviceLocalTime(&now);
     WCHAR text[96];
@@ -458,8 +464,9 @@ LRESULT CALLBACK panelWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-void createPanel(int left, int top)
+void createPanel(int left, int top, void (*submit)(const std::wstring& line))
 {
+    submitTyped = submit;
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&classes);
     WNDCLASSW windowClass = {};

@@ -113,7 +113,7 @@ void showWindows()
     UpdateWindow(host.todayWindow);
     RECT frame;
     GetWindowRect(host.todayWindow, &frame);
-    createPanel(frame.right + panelGap, frame.top);
+    createPanel(frame.right + panelGap, frame.top, submitLine);
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = inputWindowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);

@@ -1,6 +1,7 @@
 // Script commands of the window's clock and battery, and the end of a run.
 #include "screen/host.h"
 #include "pacing.h"
+#include "window.h"
 #include "script/script.h"
 
 namespace {
