@@ -69,11 +69,24 @@ void saveDrop(StatusSnapshot* snapshot, uint32_t now)
     saveValues(&saves[0], count);
 }
 
-void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& power, uint32_t now)
+// The measurement starts again now; an invalidated one may no longer be counted either. Its values go out in
+// one save.
+void restartMeasurement(StatusSnapshot* snapshot, uint32_t now, bool invalidated)
 {
-    if (snapshot->showBatteryInfo)
-        sampleLevels(snapshot, power);
+    snapshot->measurePriorSecs = 0;
+    snapshot->measureStartTicks = now;
+    RegistryValue saves[3] = {fieldValue(*snapshot, ValueId::batEstRemainTimeTicks),
+                              fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs)};
+    int count = 2;
+    if (invalidated) {
+        snapshot->measureValid = 0;
+        saves[count++] = fieldValue(*snapshot, ValueId::batValidMeas);
+    }
+    saveValues(&saves[0], count);
+}
 
+void followPowerLine(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& power, uint32_t now)
+{
     bool online = power.ACLineStatus == AC_LINE_ONLINE_STATUS;
     bool unplugged = snapshot->onExternalPower && !online;
     setByteIfChanged(snapshot->onExternalPower, online, snapshot->mainChanged);
@@ -81,26 +94,19 @@ void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& pow
         resetSinceRecharge(snapshot, now);
     // Time on external power is not spent from the battery: the estimate counts down from the unplugging,
     // not from the last drop before the charge.
-    if (unplugged) {
-        snapshot->measurePriorSecs = 0;
-        snapshot->measureStartTicks = now;
-        saveValues({fieldValue(*snapshot, ValueId::batEstRemainTimeTicks),
-                    fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs)});
-    }
+    if (unplugged)
+        restartMeasurement(snapshot, now, false);
+}
 
+void followLevel(StatusSnapshot* snapshot, uint32_t now)
+{
     bool rise = snapshot->mainPercent > snapshot->lastPercent;
     bool fullChargeReset = snapshot->resetOnFullCharge && rise && snapshot->mainPercent >= fullCharge;
     if (fullChargeReset)
         resetSinceRecharge(snapshot, now);
 
-    if ((rise || snapshot->onExternalPower) && snapshot->measureValid) {
-        snapshot->measureValid = 0;
-        snapshot->measurePriorSecs = 0;
-        snapshot->measureStartTicks = now;
-        saveValues({fieldValue(*snapshot, ValueId::batEstRemainTimeTicks),
-                    fieldValue(*snapshot, ValueId::batEstRemainTimePriorSecs),
-                    fieldValue(*snapshot, ValueId::batValidMeas)});
-    }
+    if ((rise || snapshot->onExternalPower) && snapshot->measureValid)
+        restartMeasurement(snapshot, now, true);
 
     if (snapshot->mainPercent < snapshot->lastPercent)
         saveDrop(snapshot, now);
@@ -116,6 +122,14 @@ void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& pow
         snapshot->lastPercent = snapshot->mainPercent;
         saveValues({fieldValue(*snapshot, ValueId::currentBatteryPercent)});
     }
+}
+
+void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& power, uint32_t now)
+{
+    if (snapshot->showBatteryInfo)
+        sampleLevels(snapshot, power);
+    followPowerLine(snapshot, power, now);
+    followLevel(snapshot, now);
 }
 
 void estimateRemaining(StatusSnapshot* snapshot, uint32_t now)

@@ -39,10 +39,12 @@ const Area areas[] = {
      &StatusSnapshot::remainingDirtyRect},
 };
 
+const int iconPixels = 16;  // the row icons and the item's own, square
+
 HICON loadIcon(int number)
 {
     return static_cast<HICON>(
-        LoadImageW(itemInstance, MAKEINTRESOURCEW(number), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+        LoadImageW(itemInstance, MAKEINTRESOURCEW(number), IMAGE_ICON, iconPixels, iconPixels, LR_DEFAULTCOLOR));
 }
 
 void createLiveSnapshot(uint32_t now)
@@ -56,8 +58,8 @@ void createLiveSnapshot(uint32_t now)
     snapshot->upTimeRowIcon = loadIcon(IDI_UPTIME_ROW);
     loadStore(snapshot, now);
     startUpTime();
+    // The layout is the paint's to fill: zero-filled, percentTextWidth 0, the first paint measures and lays it out.
     snapshot->backupGaugeWidth = backupGaugePixels;
-    snapshot->percentTextWidth = 0;
     for (const Area& area : areas)
         snapshot->*area.flag = 0;
     snapshot->cardCount = 0;
@@ -78,7 +80,8 @@ struct Repaint {
     RECT rects[areaCount];
 };
 
-Repaint changedAreas(StatusSnapshot* snapshot, bool clearFlags)
+// The flags are the copy's, the rectangles liveSnapshot's: the paint's latest layout.
+Repaint changedAreas(StatusSnapshot& snapshot, const StatusSnapshot& layout, bool clearFlags)
 {
     Repaint repaint = {};
     if (firstQueryPending || settingsChanged) {
@@ -86,12 +89,12 @@ Repaint changedAreas(StatusSnapshot* snapshot, bool clearFlags)
         return repaint;
     }
     for (const Area& area : areas) {
-        bool shown = snapshot->*area.gate && (!area.subGate || snapshot->*area.subGate);
-        if (!shown || !(snapshot->*area.flag))
+        bool shown = snapshot.*area.gate && (!area.subGate || snapshot.*area.subGate);
+        if (!shown || !(snapshot.*area.flag))
             continue;
-        repaint.rects[repaint.count++] = snapshot->*area.rect;
+        repaint.rects[repaint.count++] = layout.*area.rect;
         if (clearFlags)
-            snapshot->*area.flag = 0;
+            snapshot.*area.flag = 0;
     }
     return repaint;
 }
@@ -104,20 +107,17 @@ void invalidate(HWND window, const Repaint& repaint)
         InvalidateRect(window, &repaint.rects[index], TRUE);
 }
 
-// A paint that ran since the pass took its copy laid the rows out into liveSnapshot: the pass keeps that
-// layout rather than putting back the one it copied (empty before the first paint), and repaints with it.
-// The paint that an invalidation lets in may run at once on the host's thread, so it comes after the publish:
-// invalidated before, an area could be painted from the previous figures and then not again.
+// The rectangles are read in the publish's hold, so that they are those of the latest paint. The paint that an
+// invalidation lets in may run at once on the host's thread, so it comes after the publish: invalidated
+// before, an area could be painted from the previous figures and then not again.
 void publishAndRepaint(HWND window, StatusSnapshot* snapshot, bool clearFlags)
 {
-    EnterCriticalSection(&snapshotLock);
-    copyLayout(*liveSnapshot, *snapshot);
     Repaint repaint = {};
-    // A pass without the window repaints nothing: its flags wait for the next pass that has it.
-    if (window)
-        repaint = changedAreas(snapshot, clearFlags);
-    *liveSnapshot = *snapshot;
-    LeaveCriticalSection(&snapshotLock);
+    publishSnapshot(snapshot, [&](StatusSnapshot& copy, const StatusSnapshot& live) {
+        // A pass without the window repaints nothing: its flags wait for the next pass that has it.
+        if (window)
+            repaint = changedAreas(copy, live, clearFlags);
+    });
     if (window)
         invalidate(window, repaint);
 }
@@ -125,10 +125,13 @@ void publishAndRepaint(HWND window, StatusSnapshot* snapshot, bool clearFlags)
 void runPass(HWND window, bool clearFlags)
 {
     uint32_t now = GetTickCount();
-    if (firstQueryPending && !snapshotCreated)
+    bool created = firstQueryPending && !snapshotCreated;
+    if (created)
         createLiveSnapshot(now);
     takeSnapshot(collectorCopy);
     StatusSnapshot* snapshot = collectorCopy;
+    if (!created)
+        retryLoad(snapshot, now);
     updateUpTime(snapshot, now);
     sampleBattery(snapshot, now);
     if (snapshot->showMemoryInfo)

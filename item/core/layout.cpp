@@ -1,8 +1,6 @@
 // Row layout: every box, tap region and repaint rectangle of the item, as plain geometry.
 #include "layout.h"
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
 #include "tracking.h"
 #include "rows.h"
 
@@ -61,11 +59,6 @@ RECT repaintRect(const RECT& box)
                 box.bottom + repaintMargin};
 }
 
-// The layout's rectangles lie together in the record, from rechargeHitRect to remainingTextRect.
-const size_t firstRect = offsetof(StatusSnapshot, rechargeHitRect);
-const size_t rectsEnd = offsetof(StatusSnapshot, remainingTextRect) + sizeof(RECT);
-static_assert(rectsEnd - firstRect == 49 * sizeof(RECT), "the layout places 49 rectangles");
-
 }  // namespace
 
 void layOutItem(StatusSnapshot& snapshot, const RECT& client, int32_t textHeight, const LayoutWidths& widths)
@@ -92,19 +85,6 @@ void layOutItem(StatusSnapshot& snapshot, const RECT& client, int32_t textHeight
         layMemoryLabel(snapshot, snapshot, client, textHeight);
     if (snapshot.showUpTimeInfo)
         layUpTimeRow(snapshot, snapshot, client, row, widths.softResetText);
-}
-
-void copyLayout(const StatusSnapshot& from, StatusSnapshot& to)
-{
-    to.percentTextWidth = from.percentTextWidth;
-    to.voltageTextWidth = from.voltageTextWidth;
-    to.rechargeTextWidth = from.rechargeTextWidth;
-    to.remainingTextWidth = from.remainingTextWidth;
-    to.softResetTextWidth = from.softResetTextWidth;
-    to.upCounterTextWidth = from.upCounterTextWidth;
-    to.mainGaugeWidth = from.mainGaugeWidth;
-    memcpy(reinterpret_cast<char*>(&to) + firstRect, reinterpret_cast<const char*>(&from) + firstRect,
-           rectsEnd - firstRect);
 }
 
 int32_t contentLeft(const RECT& client)
@@ -144,8 +124,10 @@ void layTemplateWidths(const StatusSnapshot& in, StatusSnapshot& out, const RECT
     out.rechargeTextWidth = measured.recharge;
     out.remainingTextWidth = measured.remaining;
     out.softResetTextWidth = measured.softReset;
-    out.upCounterTextWidth = span - measured.softReset - 2;
-    out.mainGaugeWidth = span - measured.recharge - measured.voltage - measured.percent - backupWidth - 8;
+    // The up-time row has two boxes, one gap between them; the battery row as measured here five: the
+    // backup gauge, the main gauge, the percent, voltage and recharge texts, with four gaps.
+    out.upCounterTextWidth = span - measured.softReset - gap;
+    out.mainGaugeWidth = span - measured.recharge - measured.voltage - measured.percent - backupWidth - 4 * gap;
 }
 
 void layItemIcon(StatusSnapshot& out, const RECT& client)

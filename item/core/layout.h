@@ -53,8 +53,6 @@ struct LayoutWidths {
 // Lays out every row shown, top to bottom, into the snapshot, which it also reads: a row not shown takes no
 // space and keeps its last rectangles.
 void layOutItem(StatusSnapshot& snapshot, const RECT& client, int32_t textHeight, const LayoutWidths& widths);
-// Copies every width and rectangle that the layout places.
-void copyLayout(const StatusSnapshot& from, StatusSnapshot& to);
 
 // Texts and gauges begin at contentLeft in every row and span contentSpan pixels.
 int32_t contentLeft(const RECT& client);

@@ -2,6 +2,7 @@
 // parts exchange.
 #pragma once
 #include <windows.h>
+#include <cstddef>
 #include <cstdint>
 
 const int maxCards = 6;
@@ -159,3 +160,21 @@ struct StatusSnapshot {
 };
 
 static_assert(sizeof(StatusSnapshot) == 4560, "StatusSnapshot keeps the device's 4560-byte layout");
+
+// A run of the record's bytes, from begin to one past its end.
+struct SnapshotRange {
+    size_t begin;
+    size_t end;
+};
+
+// The layout a paint places: every rectangle, and the widths from mainGaugeWidth to upCounterTextWidth. The
+// paint alone writes these into liveSnapshot; a publish of a working copy leaves them as they are, so that
+// no copy taken before a paint can put an older layout back.
+const int layoutRangeCount = 2;
+constexpr SnapshotRange layoutRanges[layoutRangeCount] = {
+    {offsetof(StatusSnapshot, rechargeHitRect), offsetof(StatusSnapshot, remainingTextRect) + sizeof(RECT)},
+    {offsetof(StatusSnapshot, mainGaugeWidth), offsetof(StatusSnapshot, upCounterTextWidth) + sizeof(int32_t)},
+};
+static_assert(layoutRanges[0].end - layoutRanges[0].begin == 49 * sizeof(RECT), "the layout places 49 rectangles");
+static_assert(layoutRanges[1].end - layoutRanges[1].begin == 7 * sizeof(int32_t), "and 7 widths");
+static_assert(layoutRanges[0].end <= layoutRanges[1].begin, "the ranges in record order");

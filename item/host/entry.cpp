@@ -188,7 +188,7 @@ extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent)
     windowClass.lpszClassName = className;
     RegisterClassW(&windowClass);
     itemWindow = CreateWindowExW(0, className, L"Kelvandrix", WS_CHILD | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 240, 0, parent, nullptr, itemInstance, nullptr);
+                                 todayItemWidth, 0, parent, nullptr, itemInstance, nullptr);
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);

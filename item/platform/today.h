@@ -32,6 +32,8 @@ const UINT TODAYM_GETCOLOR = 0x464;
 const UINT TODAYM_DRAWWATERMARK = 0x465;
 const WPARAM TODAYCOLOR_TEXT = 0x10000004;
 const int IDD_TODAY_CUSTOM = 500;
+// The width of the Today screen's strip, the width an item's window is made.
+const int todayItemWidth = 240;
 
 // The caption's OK button of the device's dialogs.
 const DWORD WS_EX_CAPTIONOKBTN = 0x80000000;

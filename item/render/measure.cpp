@@ -4,12 +4,19 @@
 #include "../platform/text.h"
 #include "../state/state.h"
 
+namespace {
+
+const WCHAR itemFontFace[] = L"Tahoma";
+const LONG itemFontPixels = 11;
+
+}  // namespace
+
 HFONT createItemFont()
 {
     LOGFONTW font = {};
-    font.lfHeight = -11;
+    font.lfHeight = -itemFontPixels;  // negative: the characters' height rather than the cell's
     font.lfWeight = FW_NORMAL;
-    copyText(font.lfFaceName, LF_FACESIZE, L"Tahoma");
+    copyText(font.lfFaceName, LF_FACESIZE, itemFontFace);
     return CreateFontIndirectW(&font);
 }
 

@@ -2,7 +2,7 @@
 // screen's own background, in the Today screen's text colour.
 #include "paint.h"
 #include "measure.h"
-#include "steps.h"
+#include "paint_layout.h"
 #include "texts.h"
 #include "../core/durations.h"
 #include "../core/gauge.h"

@@ -1,5 +1,6 @@
-// Definitions of the item's module-level state and the whole-record copy protocol.
+// Definitions of the item's module-level state and the copy protocol: whole records out, figures or layout in.
 #include "state.h"
+#include <cstring>
 
 HINSTANCE itemInstance;
 HWND itemWindow;
@@ -12,6 +13,7 @@ Flag itemAlive;
 Flag dragActive;
 Flag dragMoved;
 Flag stopping;
+Flag keyUnread;
 
 CRITICAL_SECTION collectLock;
 CRITICAL_SECTION snapshotLock;
@@ -59,9 +61,31 @@ void takeSnapshot(StatusSnapshot* copy)
     LeaveCriticalSection(&snapshotLock);
 }
 
+namespace {
+
+void copyRange(const StatusSnapshot& from, StatusSnapshot& to, size_t begin, size_t end)
+{
+    memcpy(reinterpret_cast<char*>(&to) + begin, reinterpret_cast<const char*>(&from) + begin, end - begin);
+}
+
+}  // namespace
+
 void publishSnapshot(const StatusSnapshot* copy)
 {
     EnterCriticalSection(&snapshotLock);
-    *liveSnapshot = *copy;
+    size_t begin = 0;
+    for (const SnapshotRange& layout : layoutRanges) {
+        copyRange(*copy, *liveSnapshot, begin, layout.begin);
+        begin = layout.end;
+    }
+    copyRange(*copy, *liveSnapshot, begin, sizeof(StatusSnapshot));
+    LeaveCriticalSection(&snapshotLock);
+}
+
+void publishLayout(const StatusSnapshot& laidOut)
+{
+    EnterCriticalSection(&snapshotLock);
+    for (const SnapshotRange& layout : layoutRanges)
+        copyRange(laidOut, *liveSnapshot, layout.begin, layout.end);
     LeaveCriticalSection(&snapshotLock);
 }

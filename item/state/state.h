@@ -17,6 +17,8 @@ extern Flag snapshotCreated;
 extern Flag itemAlive;
 extern Flag dragActive;
 extern Flag dragMoved;
+// Set while the item's last load could not read its key: the item saves nothing until a pass loads it.
+extern Flag keyUnread;
 // Set by teardown just before stopEvent, so that a pass can see it without a wait on the event.
 extern Flag stopping;
 
@@ -65,5 +67,27 @@ void freeSnapshot(StatusSnapshot* snapshot);
 
 // Copies liveSnapshot into a party's own copy under snapshotLock.
 void takeSnapshot(StatusSnapshot* copy);
-// Publishes a whole copy as liveSnapshot under snapshotLock.
+// Publishes a copy's figures and settings as liveSnapshot under snapshotLock: the whole record but the layout
+// (layoutRanges), which only publishLayout writes.
 void publishSnapshot(const StatusSnapshot* copy);
+// As publishSnapshot; within the same hold, beforePublish(copy, live) first reads liveSnapshot, its layout
+// above all, and may change the copy that is then published.
+template <typename BeforePublish>
+void publishSnapshot(StatusSnapshot* copy, BeforePublish beforePublish)
+{
+    EnterCriticalSection(&snapshotLock);
+    beforePublish(*copy, static_cast<const StatusSnapshot&>(*liveSnapshot));
+    publishSnapshot(copy);  // its holder enters snapshotLock again
+    LeaveCriticalSection(&snapshotLock);
+}
+// Changes a few fields of liveSnapshot under snapshotLock, for the direct writes of the taps; never its layout.
+template <typename Change>
+void changeLiveSnapshot(Change change)
+{
+    EnterCriticalSection(&snapshotLock);
+    change(*liveSnapshot);
+    LeaveCriticalSection(&snapshotLock);
+}
+// The paint's one write: the layout a paint placed in its copy, into liveSnapshot under snapshotLock, in one
+// hold, so that a reader never sees it half written.
+void publishLayout(const StatusSnapshot& laidOut);

@@ -29,10 +29,11 @@ void inform(HWND window, const WCHAR* caption, BoxText format)
 // Moves a setting that cycles 0, 1, 2 on in the live record and stores it.
 void cycleSetting(int32_t StatusSnapshot::*setting, ValueId id)
 {
-    EnterCriticalSection(&snapshotLock);
-    int32_t value = nextInCycle(liveSnapshot->*setting);
-    liveSnapshot->*setting = value;
-    LeaveCriticalSection(&snapshotLock);
+    int32_t value = 0;
+    changeLiveSnapshot([&](StatusSnapshot& live) {
+        value = nextInCycle(live.*setting);
+        live.*setting = value;
+    });
     saveValues({dwordValue(id, uint32_t(value))});
 }
 
@@ -50,11 +51,11 @@ void cycleMemoryDisplay(HWND window)
 void resetRecharge()
 {
     uint32_t now = GetTickCount();
-    EnterCriticalSection(&snapshotLock);
-    liveSnapshot->rechargePriorSecs = 0;
-    liveSnapshot->rechargeStartTicks = now;
-    liveSnapshot->lastTicks = now;
-    LeaveCriticalSection(&snapshotLock);
+    changeLiveSnapshot([now](StatusSnapshot& live) {
+        live.rechargePriorSecs = 0;
+        live.rechargeStartTicks = now;
+        live.lastTicks = now;
+    });
     saveValues({dwordValue(ValueId::batteryInitialTicks, now), dwordValue(ValueId::batteryPriorSeconds, 0),
                 dwordValue(ValueId::currentTicks, now)});
 }
@@ -79,14 +80,14 @@ void resetUpCounter(HWND window)
     tapCopy->upCounterPriorSecs = 0;
     tapCopy->upCounterStartTicks = GetTickCount();
     GetLocalTime(&tapCopy->upCounterStartTime);
-    EnterCriticalSection(&snapshotLock);
-    liveSnapshot->upCounterPriorSecs = 0;
-    liveSnapshot->upCounterStartTicks = tapCopy->upCounterStartTicks;
-    liveSnapshot->lastTicks = tapCopy->upCounterStartTicks;
-    liveSnapshot->upCounterStartTime = tapCopy->upCounterStartTime;
-    liveSnapshot->upCounterMinutes = 0;
-    liveSnapshot->upCounterHours = 0;
-    LeaveCriticalSection(&snapshotLock);
+    changeLiveSnapshot([](StatusSnapshot& live) {
+        live.upCounterPriorSecs = 0;
+        live.upCounterStartTicks = tapCopy->upCounterStartTicks;
+        live.lastTicks = tapCopy->upCounterStartTicks;
+        live.upCounterStartTime = tapCopy->upCounterStartTime;
+        live.upCounterMinutes = 0;
+        live.upCounterHours = 0;
+    });
     saveValues({dwordValue(ValueId::upSinceInitTics, tapCopy->upCounterStartTicks),
                 dwordValue(ValueId::upSincePriorSecs, 0),
                 binaryValue(ValueId::upSinceStartTime, &tapCopy->upCounterStartTime),

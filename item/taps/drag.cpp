@@ -51,10 +51,10 @@ void placeMarker(HWND window, StylusPoint point)
     tapCopy->dragX = point.x;
     tapCopy->dragY = point.y;
     repaintGauges(window);
-    EnterCriticalSection(&snapshotLock);
-    liveSnapshot->dragX = point.x;
-    liveSnapshot->dragY = point.y;
-    LeaveCriticalSection(&snapshotLock);
+    changeLiveSnapshot([point](StatusSnapshot& live) {
+        live.dragX = point.x;
+        live.dragY = point.y;
+    });
 }
 
 }  // namespace

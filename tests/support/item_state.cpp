@@ -124,5 +124,5 @@ void endItemState()
         DeleteCriticalSection(lock);
     snapshotCreated = passRunning = stopping = 0;
     settingsChanged = dragActive = dragMoved = 0;
-    firstQueryPending = itemAlive = 0;
+    firstQueryPending = itemAlive = keyUnread = 0;
 }

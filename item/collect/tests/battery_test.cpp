@@ -64,70 +64,73 @@ protected:
     }
 };
 
+const WCHAR* const ticks = L"BatEstRemainTime Ticks";
+const WCHAR* const prior = L"BatEstRemainTime Prior Secs";
+const WCHAR* const valid = L"Bat Valid Meas";
+const WCHAR* const percent = L"Current Battery Percent";
+const WCHAR* const minimum = L"Minimum Bat Lvl Increment";
+const std::vector<const WCHAR*> counted = {L"Bat TPP Total nbData", L"Bat TPP Charge nbData",
+                                           L"Bat TPP Last Meas Secs", L"Bat TPP Total Sum",
+                                           L"Bat TPP Charge Sum", ticks, prior, percent};
+
+// One pass from a level and a measurement state: what it leaves and what it writes.
+const struct LevelCase {
+    const char* what;
+    int32_t lastPercent;
+    uint8_t measureValid;
+    int32_t minLevelStep;
+    uint8_t ignoreUnrealDrain;
+    uint8_t resetOnFullCharge;
+    BYTE level;
+    BYTE acLine;
+    uint32_t seconds;  // since the interval began
+    uint8_t validAfter;
+    int32_t minLevelStepAfter;
+    double addedSecs;
+    uint32_t addedPoints;
+    uint32_t lastMeasSecs;
+    bool rechargeReset;
+    bool chargeReset;
+    bool intervalRestarted;
+    std::vector<const WCHAR*> writes;
+} levelCases[] = {
+    {"first drop only starts a measurement", 80, 0, 100, 1, 0, 79, 0, 60,
+     1, 1, 0, 0, 100, false, false, true, {minimum, valid, ticks, prior, percent}},
+    {"two steps at once are discarded", 80, 1, 1, 1, 0, 78, 0, 600,
+     0, 1, 0, 0, 100, false, false, true, {valid, ticks, prior, percent}},
+    {"19 s per percent is too fast", 80, 1, 1, 1, 0, 79, 0, 19,
+     0, 1, 0, 0, 100, false, false, true, {valid, ticks, prior, percent}},
+    {"20 s per percent counts", 80, 1, 1, 1, 0, 79, 0, 20,
+     1, 1, 20, 1, 20, false, false, true, counted},
+    {"5 s counts without the drain filter", 80, 1, 1, 0, 0, 79, 0, 5,
+     1, 1, 5, 1, 5, false, false, true, counted},
+    {"a first step of two points counts both", 80, 1, 100, 1, 0, 78, 0, 300,
+     1, 2, 300, 2, 150, false, false, true,
+     {minimum, L"Bat TPP Total nbData", L"Bat TPP Charge nbData", L"Bat TPP Last Meas Secs",
+      L"Bat TPP Total Sum", L"Bat TPP Charge Sum", ticks, prior, percent}},
+    {"a rise abandons the measurement", 80, 1, 1, 1, 0, 81, 0, 60,
+     0, 1, 0, 0, 100, false, false, true, {ticks, prior, valid, percent}},
+    {"a rise without a measurement is only remembered", 80, 0, 1, 1, 0, 81, 0, 60,
+     0, 1, 0, 0, 100, false, false, false, {percent}},
+    {"external power abandons and resets", 80, 1, 1, 1, 0, 80, 1, 60,
+     0, 1, 0, 0, 100, true, true, true,
+     {L"Battery Initial Ticks", L"Battery prior seconds", ticks, prior, valid, L"Bat TPP Charge nbData",
+      L"Bat TPP Charge Sum"}},
+    {"a rise to 98 is no full charge", 97, 0, 1, 1, 1, 98, 0, 60,
+     0, 1, 0, 0, 100, false, false, false, {percent}},
+    {"a rise to 99 is a full charge", 98, 0, 1, 1, 1, 99, 0, 60,
+     0, 1, 0, 0, 100, true, true, false,
+     {L"Battery Initial Ticks", L"Battery prior seconds", L"Bat TPP Charge nbData", L"Bat TPP Charge Sum",
+      percent}},
+    {"a rise to 99 resets nothing unless asked", 98, 0, 1, 1, 0, 99, 0, 60,
+     0, 1, 0, 0, 100, false, false, false, {percent}},
+    {"a held level saves nothing", 80, 1, 1, 1, 0, 80, 0, 60,
+     1, 1, 0, 0, 100, false, false, false, {}},
+};
+
 TEST_F(Battery, MeasurementStatesFollowTheLevel)
 {
-    const WCHAR* const ticks = L"BatEstRemainTime Ticks";
-    const WCHAR* const prior = L"BatEstRemainTime Prior Secs";
-    const WCHAR* const valid = L"Bat Valid Meas";
-    const WCHAR* const percent = L"Current Battery Percent";
-    const WCHAR* const minimum = L"Minimum Bat Lvl Increment";
-    const std::vector<const WCHAR*> counted = {L"Bat TPP Total nbData", L"Bat TPP Charge nbData",
-                                               L"Bat TPP Last Meas Secs", L"Bat TPP Total Sum",
-                                               L"Bat TPP Charge Sum", ticks, prior, percent};
-    const struct {
-        const char* what;
-        int32_t lastPercent;
-        uint8_t measureValid;
-        int32_t minLevelStep;
-        uint8_t ignoreUnrealDrain;
-        uint8_t resetOnFullCharge;
-        BYTE level;
-        BYTE acLine;
-        uint32_t seconds;  // since the interval began
-        uint8_t validAfter;
-        int32_t minLevelStepAfter;
-        double addedSecs;
-        uint32_t addedPoints;
-        uint32_t lastMeasSecs;
-        bool rechargeReset;
-        bool chargeReset;
-        bool intervalRestarted;
-        std::vector<const WCHAR*> writes;
-    } cases[] = {
-        {"first drop only starts a measurement", 80, 0, 100, 1, 0, 79, 0, 60,
-         1, 1, 0, 0, 100, false, false, true, {minimum, valid, ticks, prior, percent}},
-        {"two steps at once are discarded", 80, 1, 1, 1, 0, 78, 0, 600,
-         0, 1, 0, 0, 100, false, false, true, {valid, ticks, prior, percent}},
-        {"19 s per percent is too fast", 80, 1, 1, 1, 0, 79, 0, 19,
-         0, 1, 0, 0, 100, false, false, true, {valid, ticks, prior, percent}},
-        {"20 s per percent counts", 80, 1, 1, 1, 0, 79, 0, 20,
-         1, 1, 20, 1, 20, false, false, true, counted},
-        {"5 s counts without the drain filter", 80, 1, 1, 0, 0, 79, 0, 5,
-         1, 1, 5, 1, 5, false, false, true, counted},
-        {"a first step of two points counts both", 80, 1, 100, 1, 0, 78, 0, 300,
-         1, 2, 300, 2, 150, false, false, true,
-         {minimum, L"Bat TPP Total nbData", L"Bat TPP Charge nbData", L"Bat TPP Last Meas Secs",
-          L"Bat TPP Total Sum", L"Bat TPP Charge Sum", ticks, prior, percent}},
-        {"a rise abandons the measurement", 80, 1, 1, 1, 0, 81, 0, 60,
-         0, 1, 0, 0, 100, false, false, true, {ticks, prior, valid, percent}},
-        {"a rise without a measurement is only remembered", 80, 0, 1, 1, 0, 81, 0, 60,
-         0, 1, 0, 0, 100, false, false, false, {percent}},
-        {"external power abandons and resets", 80, 1, 1, 1, 0, 80, 1, 60,
-         0, 1, 0, 0, 100, true, true, true,
-         {L"Battery Initial Ticks", L"Battery prior seconds", ticks, prior, valid, L"Bat TPP Charge nbData",
-          L"Bat TPP Charge Sum"}},
-        {"a rise to 98 is no full charge", 97, 0, 1, 1, 1, 98, 0, 60,
-         0, 1, 0, 0, 100, false, false, false, {percent}},
-        {"a rise to 99 is a full charge", 98, 0, 1, 1, 1, 99, 0, 60,
-         0, 1, 0, 0, 100, true, true, false,
-         {L"Battery Initial Ticks", L"Battery prior seconds", L"Bat TPP Charge nbData", L"Bat TPP Charge Sum",
-          percent}},
-        {"a rise to 99 resets nothing unless asked", 98, 0, 1, 1, 0, 99, 0, 60,
-         0, 1, 0, 0, 100, false, false, false, {percent}},
-        {"a held level saves nothing", 80, 1, 1, 1, 0, 80, 0, 60,
-         1, 1, 0, 0, 100, false, false, false, {}},
-    };
-    for (const auto& pass : cases) {
+    for (const LevelCase& pass : levelCases) {
         startFresh();
         setLevel(pass.lastPercent);
         snapshot.measureValid = pass.measureValid;

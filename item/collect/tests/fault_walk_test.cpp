@@ -5,6 +5,7 @@
 #include <string>
 #include "fixture.h"
 #include "collect/pass.h"
+#include "collect/store.h"
 #include "state/state.h"
 
 namespace {
@@ -29,29 +30,18 @@ OpenCounts openCounts()
     return {deviceHandlesAlive(), deviceGdiObjectsAlive()};
 }
 
-// The settings and statistics that a load fills; the figures measured later are not compared.
-bool sameStored(const StatusSnapshot& a, const StatusSnapshot& b)
+// Every value of the item's key as the two records hold it, read through the store's own table, so that a
+// value added to the key is compared too; the figures measured later are not.
+testing::AssertionResult sameStored(const StatusSnapshot& a, const StatusSnapshot& b)
 {
-    return a.lastTicks == b.lastTicks && a.rechargeStartTicks == b.rechargeStartTicks &&
-           a.rechargePriorSecs == b.rechargePriorSecs && a.totalPriorSecs == b.totalPriorSecs &&
-           a.memoryDisplayType == b.memoryDisplayType && a.showBackupBattery == b.showBackupBattery &&
-           a.showVoltage == b.showVoltage && a.showBatteryInfo == b.showBatteryInfo &&
-           a.showMemoryInfo == b.showMemoryInfo && a.showStorageInfo == b.showStorageInfo &&
-           a.showUpTimeInfo == b.showUpTimeInfo && a.showRechargeTime == b.showRechargeTime &&
-           a.showRemainingTime == b.showRemainingTime && a.timeCalcType == b.timeCalcType &&
-           a.measureStartTicks == b.measureStartTicks && a.measurePriorSecs == b.measurePriorSecs &&
-           a.tppTotalSum == b.tppTotalSum && a.tppTotalCount == b.tppTotalCount &&
-           a.tppChargeSum == b.tppChargeSum && a.tppChargeCount == b.tppChargeCount &&
-           a.tppLastMeasSecs == b.tppLastMeasSecs && a.measureValid == b.measureValid &&
-           a.batteryWarnLevel == b.batteryWarnLevel && a.batteryCriticalLevel == b.batteryCriticalLevel &&
-           a.storageWarnLevel == b.storageWarnLevel && a.storageCriticalLevel == b.storageCriticalLevel &&
-           a.programWarnLevel == b.programWarnLevel && a.programCriticalLevel == b.programCriticalLevel &&
-           a.resetOnFullCharge == b.resetOnFullCharge && a.ignoreUnrealDrain == b.ignoreUnrealDrain &&
-           a.normalColor == b.normalColor && a.warningColor == b.warningColor &&
-           a.criticalColor == b.criticalColor && a.minLevelStep == b.minLevelStep &&
-           a.upCounterPriorSecs == b.upCounterPriorSecs && a.upCounterStartTicks == b.upCounterStartTicks &&
-           sameTime(a.upCounterStartTime, b.upCounterStartTime) &&
-           memcmp(a.startDateText, b.startDateText, sizeof a.startDateText) == 0;
+    for (int index = 0; index < storedValueCount; ++index) {
+        ValueId id = ValueId(index);
+        RegistryValue one = fieldValue(a, id), other = fieldValue(b, id);
+        bool same = one.data ? memcmp(one.data, other.data, one.size) == 0 : one.number == other.number;
+        if (!same)
+            return testing::AssertionFailure() << "\"" << narrow(valueName(id)) << "\" differs";
+    }
+    return testing::AssertionSuccess();
 }
 
 // The figures a pass measures, each as a number, those of the first cards cards included.
@@ -67,6 +57,37 @@ std::vector<double> passFigures(const StatusSnapshot& s, int cards)
         figures.insert(figures.end(), {s.cardTotalMB[card], s.cardUsedPercent[card], double(s.cardColor[card]),
                                        s.cardFreeMB[card], s.cardUsedMB[card]});
     return figures;
+}
+
+// The battery drops a point and 10 mV, both memories fill by a megabyte, the cards by more.
+void changeDevice()
+{
+    DevicePower power;
+    deviceGetPower(&power);
+    power.mainPercent = BYTE(power.mainPercent - 1);
+    power.millivolts -= 10;
+    deviceSetPower(&power);
+    DeviceMemory memory;
+    deviceGetMemory(&memory);
+    memory.storageUsed += 1 << 20;
+    memory.programUsed += 1 << 20;
+    deviceSetMemory(&memory);
+    deviceAddCard(cardName, 64 << 20, 30 << 20);
+    deviceAddCard(secondCard, 32 << 20, 12 << 20);
+}
+
+// A pass with a call failing against the same pass without it: every figure is the new one, the old one or
+// zero, and a failed step of the card enumeration ends the list there.
+void expectFiguresOfAFailedPass(const StatusSnapshot& failing, const StatusSnapshot& before,
+                                const StatusSnapshot& changed, const std::string& what)
+{
+    int cards = failing.cardCount;
+    EXPECT_LE(cards, changed.cardCount) << what;
+    std::vector<double> failed = passFigures(failing, cards), updated = passFigures(changed, cards),
+                        old = passFigures(before, cards);
+    for (size_t i = 0; i < failed.size(); ++i)
+        EXPECT_TRUE(failed[i] == updated[i] || failed[i] == old[i] || failed[i] == 0.0)
+            << what << ": figure " << i << " is " << failed[i] << ", neither " << updated[i] << " nor " << old[i];
 }
 
 class FaultWalk : public PassTest {
@@ -111,16 +132,24 @@ TEST_F(FaultWalk, EachFirstRunWriteFailedInTurn)
     }
 }
 
-// A read that fails is taken as a missing value: the load ends exactly as it does on a key without that
-// value (whose fallbacks the store's own tests check), for every value and for the type query of "Current
-// Ticks", which comes before its read. The read of "Current Ticks" itself failing leaves the tick count of the
-// load, which the pass then saves anyway.
+// A read that fails leaves its value where a missing one would be (whose fallbacks the store's own tests
+// check), for every value and for the type query of "Current Ticks", which comes before its read and no longer
+// makes a first run: the whole key is read as it stands. Nothing is written while the load stands failed, and
+// the next pass loads the key again and runs as a start at that moment would.
 TEST_F(FaultWalk, EachLoadReadFailedInTurn)
 {
+    const uint32_t start = now;
     storeKey(usedKey());
     firstPass();
     StatusSnapshot intact = *liveSnapshot;
     ASSERT_EQ(deviceCalls(L"RegQueryValueExW"), 40) << "the type of \"Current Ticks\", then every value";
+    now = start + 1000;
+    setDeviceClock(now);
+    storeKey(usedKey());
+    deviceResetCounts();
+    firstPass();
+    StatusSnapshot startedLater = *liveSnapshot;
+    WriteCounts laterWrites = registryWrites();
 
     std::vector<std::pair<std::wstring, DWORD>> reads;
     for (const std::wstring& name : itemValueNames())
@@ -129,8 +158,11 @@ TEST_F(FaultWalk, EachLoadReadFailedInTurn)
     for (const auto& read : reads) {
         const WCHAR* name = read.first.c_str();
         std::string what = "read " + std::to_string(read.second) + " of " + narrow(name) + " failing";
+        now = start;
+        setDeviceClock(now);
+        bool typeQuery = read.first == L"Current Ticks" && read.second == 1;
         StatusSnapshot expected = intact;
-        if (read.second == 1) {
+        if (read.second == 1 && !typeQuery) {
             storeKey(usedKey().remove(name));
             firstPass();
             expected = *liveSnapshot;
@@ -143,7 +175,13 @@ TEST_F(FaultWalk, EachLoadReadFailedInTurn)
         deviceSetFault(L"RegQueryValueExW", name, faultOff);
         EXPECT_EQ(deviceCalls(L"RegQueryValueExW"), 40) << what << ": the load reads on after the failure";
         EXPECT_TRUE(sameStored(*liveSnapshot, expected)) << what;
+        EXPECT_EQ(deviceRegistryWrites(nullptr), 0) << what << ": nothing is written over the key";
         EXPECT_TRUE(openCounts() == before) << what << ": no key left open";
+
+        nextPass(window, true);
+        EXPECT_TRUE(sameStored(*liveSnapshot, startedLater)) << what << ": the next pass loads the key";
+        EXPECT_EQ(registryWrites(), laterWrites) << what;
+        EXPECT_TRUE(openCounts() == before) << what << ": no key left open after the next load";
     }
 }
 
@@ -158,20 +196,6 @@ TEST_F(FaultWalk, EachCallOfAPassFailedInTurn)
     firstPass();
     nextPass(window, true);
 
-    auto changeDevice = [] {
-        DevicePower power;
-        deviceGetPower(&power);
-        power.mainPercent = BYTE(power.mainPercent - 1);
-        power.millivolts -= 10;
-        deviceSetPower(&power);
-        DeviceMemory memory;
-        deviceGetMemory(&memory);
-        memory.storageUsed += 1 << 20;
-        memory.programUsed += 1 << 20;
-        deviceSetMemory(&memory);
-        deviceAddCard(cardName, 64 << 20, 30 << 20);
-        deviceAddCard(secondCard, 32 << 20, 12 << 20);
-    };
     int walked = 0;
     for (int index = 0; deviceFaultableCall(index); ++index) {
         const WCHAR* call = deviceFaultableCall(index);
@@ -196,15 +220,7 @@ TEST_F(FaultWalk, EachCallOfAPassFailedInTurn)
             nextPass(window, true);
             deviceSetFault(call, nullptr, faultOff);
             EXPECT_TRUE(openCounts() == open) << what << ": nothing left open";
-            // A failed step of the card enumeration ends the list there.
-            int cards = liveSnapshot->cardCount;
-            EXPECT_LE(cards, changed.cardCount) << what;
-            std::vector<double> failed = passFigures(*liveSnapshot, cards), updated = passFigures(changed, cards),
-                                old = passFigures(before, cards);
-            for (size_t i = 0; i < failed.size(); ++i)
-                EXPECT_TRUE(failed[i] == updated[i] || failed[i] == old[i] || failed[i] == 0.0)
-                    << what << ": figure " << i << " is " << failed[i] << ", neither " << updated[i] << " nor "
-                    << old[i];
+            expectFiguresOfAFailedPass(*liveSnapshot, before, changed, what);
             now -= 1000;
             nextPass(window, true);
             EXPECT_EQ(liveSnapshot->cardCount, changed.cardCount) << what;

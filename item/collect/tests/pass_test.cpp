@@ -59,12 +59,14 @@ void layOutAsAPaint(StatusSnapshot& snapshot)
     layOutItem(snapshot, RECT{0, 0, 240, 55}, 10, widths);
 }
 
-// Only the widths and rectangles that the layout places, everything else zero.
-StatusSnapshot* layoutOf(const StatusSnapshot& snapshot)
+// Whether two records hold the same widths and rectangles where the layout places them.
+bool sameLayout(const StatusSnapshot& a, const StatusSnapshot& b)
 {
-    StatusSnapshot* layout = newSnapshot();
-    copyLayout(snapshot, *layout);
-    return layout;
+    for (const SnapshotRange& range : layoutRanges)
+        if (memcmp(reinterpret_cast<const char*>(&a) + range.begin, reinterpret_cast<const char*>(&b) + range.begin,
+                   range.end - range.begin) != 0)
+            return false;
+    return true;
 }
 
 // Whether another thread waits for the lock that this thread holds.
@@ -93,7 +95,7 @@ TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublish
     EnterCriticalSection(&snapshotLock);
     *paint = *liveSnapshot;
     layOutAsAPaint(*paint);
-    copyLayout(*paint, *liveSnapshot);
+    publishLayout(*paint);
     deviceReleaseHeldCall();
     ULONGLONG watchdog = GetTickCount64() + 30000;
     while (!lockAwaited(snapshotLock) && GetTickCount64() < watchdog)
@@ -104,9 +106,7 @@ TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublish
     ASSERT_EQ(WaitForSingleObject(pass, 30000), WAIT_OBJECT_0);
     CloseHandle(pass);
 
-    StatusSnapshot* published = layoutOf(*liveSnapshot);
-    StatusSnapshot* painted = layoutOf(*paint);
-    EXPECT_EQ(memcmp(published, painted, sizeof(StatusSnapshot)), 0) << "the paint's layout was put back";
+    EXPECT_TRUE(sameLayout(*liveSnapshot, *paint)) << "an older layout was put back";
     EXPECT_EQ(liveSnapshot->onExternalPower, 1);
     EXPECT_FALSE(liveSnapshot->mainChanged);
     ASSERT_FALSE(IsRectEmpty(&paint->mainDirtyRect));
@@ -123,8 +123,7 @@ TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublish
         mainRepainted = mainRepainted || sameRect(rect, paint->mainDirtyRect);
     }
     EXPECT_TRUE(mainRepainted);
-    for (StatusSnapshot* snapshot : {paint, published, painted})
-        freeSnapshot(snapshot);
+    freeSnapshot(paint);
 }
 
 TEST_F(Pass, FirstPassFillsAnEmptyKeyAndRepaintsTheWholeWindow)
@@ -179,38 +178,40 @@ TEST_F(Pass, LoadWithoutARestartChangesOnlyTheTickCount)
     EXPECT_EQ(liveSnapshot->tppTotalCount, 30u);
 }
 
+// One pass: the areas flagged, a row hidden, the gates, and what it repaints.
+const struct RepaintCase {
+    const char* what;
+    std::vector<Flag8> flags;
+    Flag8 hidden;
+    bool settingsChange;
+    bool pending;
+    bool withWindow;
+    bool clearFlags;
+    std::vector<Area> repainted;  // empty with whole: the whole window
+    bool whole;
+} repaintCases[] = {
+    {"flagged and shown, in order",
+     {&StatusSnapshot::upCounterChanged, &StatusSnapshot::mainChanged, &StatusSnapshot::backupChanged},
+     nullptr, false, false, true, true,
+     {&StatusSnapshot::backupDirtyRect, &StatusSnapshot::mainDirtyRect, &StatusSnapshot::upCounterDirtyRect},
+     false},
+    {"without clearing", {&StatusSnapshot::cardsChanged, &StatusSnapshot::remainingChanged}, nullptr, false,
+     false, true, false, {&StatusSnapshot::cardsDirtyRect, &StatusSnapshot::remainingDirtyRect}, false},
+    {"battery row hidden", {&StatusSnapshot::mainChanged, &StatusSnapshot::softResetChanged},
+     &StatusSnapshot::showBatteryInfo, false, false, true, true, {&StatusSnapshot::softResetDirtyRect}, false},
+    {"voltage hidden", {&StatusSnapshot::voltageChanged}, &StatusSnapshot::showVoltage, false, false, true,
+     true, {}, false},
+    {"memory row hidden", {&StatusSnapshot::storageChanged, &StatusSnapshot::programChanged},
+     &StatusSnapshot::showMemoryInfo, false, false, true, true, {}, false},
+    {"settings changed", {&StatusSnapshot::mainChanged}, nullptr, true, false, true, true, {}, true},
+    {"first query pending", {&StatusSnapshot::mainChanged}, nullptr, false, true, true, true, {}, true},
+    {"no window", {&StatusSnapshot::mainChanged}, nullptr, false, false, false, true, {}, false},
+};
+
 // Only areas that are shown and flagged are repainted, in the table's order; their flags clear only when asked.
 TEST_F(Pass, RepaintsFlaggedAreasThatAreShown)
 {
-    const struct {
-        const char* what;
-        std::vector<Flag8> flags;
-        Flag8 hidden;
-        bool settingsChange;
-        bool pending;
-        bool withWindow;
-        bool clearFlags;
-        std::vector<Area> repainted;  // empty with whole: the whole window
-        bool whole;
-    } cases[] = {
-        {"flagged and shown, in order",
-         {&StatusSnapshot::upCounterChanged, &StatusSnapshot::mainChanged, &StatusSnapshot::backupChanged},
-         nullptr, false, false, true, true,
-         {&StatusSnapshot::backupDirtyRect, &StatusSnapshot::mainDirtyRect, &StatusSnapshot::upCounterDirtyRect},
-         false},
-        {"without clearing", {&StatusSnapshot::cardsChanged, &StatusSnapshot::remainingChanged}, nullptr, false,
-         false, true, false, {&StatusSnapshot::cardsDirtyRect, &StatusSnapshot::remainingDirtyRect}, false},
-        {"battery row hidden", {&StatusSnapshot::mainChanged, &StatusSnapshot::softResetChanged},
-         &StatusSnapshot::showBatteryInfo, false, false, true, true, {&StatusSnapshot::softResetDirtyRect}, false},
-        {"voltage hidden", {&StatusSnapshot::voltageChanged}, &StatusSnapshot::showVoltage, false, false, true,
-         true, {}, false},
-        {"memory row hidden", {&StatusSnapshot::storageChanged, &StatusSnapshot::programChanged},
-         &StatusSnapshot::showMemoryInfo, false, false, true, true, {}, false},
-        {"settings changed", {&StatusSnapshot::mainChanged}, nullptr, true, false, true, true, {}, true},
-        {"first query pending", {&StatusSnapshot::mainChanged}, nullptr, false, true, true, true, {}, true},
-        {"no window", {&StatusSnapshot::mainChanged}, nullptr, false, false, false, true, {}, false},
-    };
-    for (const auto& pass : cases) {
+    for (const RepaintCase& pass : repaintCases) {
         TearDown();
         SetUp();
         settle();

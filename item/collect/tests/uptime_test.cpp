@@ -10,36 +10,6 @@ namespace {
 const uint32_t hour = 3600000;
 const uint32_t minute = 60000;
 
-TEST(SplitSeconds, GivesWholeHoursAndTheMinutesWithin)
-{
-    const struct {
-        uint32_t seconds;
-        int32_t hours;
-        int32_t minutes;
-        uint32_t rest;
-    } cases[] = {
-        {0, 0, 0, 0},         {59, 0, 0, 59},       {3599, 0, 59, 59},
-        {3600, 1, 0, 0},      {7384, 2, 3, 4},      {4294967295u, 1193046, 28, 15},
-    };
-    for (const auto& split : cases) {
-        int32_t hours = -1, minutes = -1;
-        EXPECT_EQ(splitSeconds(split.seconds, hours, minutes), split.rest) << split.seconds;
-        EXPECT_EQ(hours, split.hours) << split.seconds;
-        EXPECT_EQ(minutes, split.minutes) << split.seconds;
-    }
-}
-
-TEST(MonthName, NamesTheTwelveMonthsAndNothingElse)
-{
-    const struct {
-        int month;
-        const WCHAR* name;
-    } cases[] = {{-1, L""}, {0, L""}, {1, L"January"}, {3, L"March"}, {9, L"September"}, {12, L"December"},
-                 {13, L""}};
-    for (const auto& month : cases)
-        EXPECT_STREQ(monthName(month.month), month.name) << month.month;
-}
-
 class UpTime : public ItemKeyTest {
 protected:
     StatusSnapshot snapshot = {};

@@ -1,25 +1,14 @@
-// The statistics a level drop keeps, and the one estimate routine in its two forms: the battery row's and the
-// remaining-time box's.
+// The statistics a level drop keeps, the one estimate routine in its two forms (the battery row's and the
+// remaining-time box's), the estimates of the three bases, and the settings that cycle.
 #include <gtest/gtest.h>
+#include <string>
+#include "statistics.h"
+#include "core/durations.h"
 #include "core/estimate.h"
 
 namespace {
 
-// 120 s per percent over all time, 100 s this charge, 90 s at the last drop; 50 %, 60 s into the interval.
-StatusSnapshot statistics()
-{
-    StatusSnapshot s = {};
-    s.mainPercent = 50;
-    s.tppTotalSum = 360.0;
-    s.tppTotalCount = 3;
-    s.tppChargeSum = 200.0;
-    s.tppChargeCount = 2;
-    s.tppLastMeasSecs = 90;
-    s.measureStartTicks = 1000;
-    return s;
-}
-
-const uint32_t now = 61000;
+const uint32_t now = statistics().lastTicks;
 
 TEST(RemainingSeconds, TheFormsDifferOnlyWhereTheirRulesDo)
 {
@@ -116,6 +105,70 @@ TEST(CountDrop, StartsCountsOrDiscardsTheInterval)
         EXPECT_EQ(s.measureStartTicks, c.now) << c.name;
         EXPECT_EQ(s.measurePriorSecs, 0u) << c.name;
     }
+}
+
+std::wstring estimateText(int32_t seconds)
+{
+    WCHAR text[16];
+    formatEstimate(text, 16, seconds);
+    return text;
+}
+
+struct EstimateCase {
+    const char* name;
+    void (*change)(StatusSnapshot& s);
+    const wchar_t* current;
+    const wchar_t* chargeAverage;
+    const wchar_t* average;
+};
+
+TEST(RemainingEstimates, TextsOfTheThreeBases)
+{
+    const EstimateCase cases[] = {
+        {"on battery", [](StatusSnapshot&) {}, L"1:14", L"1:22", L"1:39"},  // 4440, 4940, 5940 s
+        {"on external power", [](StatusSnapshot& s) { s.onExternalPower = 1; }, L"1:15", L"1:23", L"1:40"},
+        {"no statistics", [](StatusSnapshot& s) { s.tppTotalCount = 0; }, L"--:--", L"--:--", L"--:--"},
+        {"no points of this charge", [](StatusSnapshot& s) { s.tppChargeCount = 0; }, L"1:14", L"--:--", L"1:39"},
+        {"interval over the tick wrap",
+         [](StatusSnapshot& s) {
+             s.measureStartTicks = 0xFFFFF000u;  // 4096 ms before the wrap
+             s.lastTicks = 55904;                // 60 s after the start
+             s.measurePriorSecs = 0;
+         },
+         L"1:14", L"1:22", L"1:39"},
+        {"interval beyond every estimate", [](StatusSnapshot& s) { s.measurePriorSecs = 7000; }, L"--:--", L"--:--",
+         L"--:--"},
+    };
+    for (const EstimateCase& c : cases) {
+        StatusSnapshot s = statistics();
+        c.change(s);
+        RemainingEstimates estimates = remainingEstimates(s);
+        EXPECT_EQ(estimateText(estimates.current), c.current) << c.name;
+        EXPECT_EQ(estimateText(estimates.chargeAverage), c.chargeAverage) << c.name;
+        EXPECT_EQ(estimateText(estimates.average), c.average) << c.name;
+    }
+}
+
+TEST(RemainingEstimates, OutOfRangeFiguresAreClampedNotWrapped)
+{
+    StatusSnapshot s = statistics();
+    s.onExternalPower = 1;
+    s.tppLastMeasSecs = 4000000000u;  // × 50 wraps to a plausible time in 32 bits
+    s.tppTotalSum = 1e300;
+    s.tppChargeSum = -1e300;
+    RemainingEstimates estimates = remainingEstimates(s);
+    EXPECT_EQ(estimates.current, INT32_MAX);
+    EXPECT_EQ(estimates.average, INT32_MAX);
+    EXPECT_EQ(estimates.chargeAverage, INT32_MIN);
+}
+
+TEST(Cycle, ZeroOneTwoZero)
+{
+    const struct {
+        int32_t value, next;
+    } cases[] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {INT32_MAX, 0}, {-1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(nextInCycle(c.value), c.next) << c.value;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Row layout with fixed text widths: spans, the battery, memory, card and up-time rows, the memory label,
 // tap regions and repaint rectangles.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <vector>
 #include "rects.h"
 #include "core/layout.h"
@@ -30,15 +31,15 @@ StatusSnapshot measured(const RECT& area = client)
 }
 
 StatusSnapshot battery(bool backup, bool voltage, bool recharge, bool remaining,
-                       const BatteryTexts& texts = fitting)
+                       const BatteryTexts& texts = fitting, const RECT& area = client)
 {
-    StatusSnapshot snapshot = measured();
+    StatusSnapshot snapshot = measured(area);
     snapshot.showBatteryInfo = 1;
     snapshot.showBackupBattery = backup;
     snapshot.showVoltage = voltage;
     snapshot.showRechargeTime = recharge;
     snapshot.showRemainingTime = remaining;
-    layBatteryRow(snapshot, snapshot, client, firstRow(client, textHeight), texts);
+    layBatteryRow(snapshot, snapshot, area, firstRow(area, textHeight), texts);
     return snapshot;
 }
 
@@ -64,6 +65,8 @@ TEST(Layout, SpanByClientWidth)
     EXPECT_EQ(contentLeft(client) + contentSpan(client), contentEnd);
 }
 
+// The measured texts keep their widths at any item width; the main gauge and the up-counter text take what
+// a wider span adds. That the two fill their rows to the span's end the row tests below show.
 TEST(Layout, TemplateWidthsFollowTheSpan)
 {
     StatusSnapshot normal = measured();
@@ -72,11 +75,16 @@ TEST(Layout, TemplateWidthsFollowTheSpan)
     EXPECT_EQ(normal.rechargeTextWidth, 27);
     EXPECT_EQ(normal.remainingTextWidth, 35);
     EXPECT_EQ(normal.softResetTextWidth, 27);
-    EXPECT_EQ(normal.upCounterTextWidth, 185 - 27 - 2);
-    EXPECT_EQ(normal.mainGaugeWidth, 185 - 27 - 28 - 30 - 6 - 8);
-    StatusSnapshot wide = measured(RECT{0, 0, 300, 68});
-    EXPECT_EQ(wide.upCounterTextWidth, 242 - 27 - 2);
-    EXPECT_EQ(wide.mainGaugeWidth, 242 - 27 - 28 - 30 - 6 - 8);
+    const RECT wider = {0, 0, 300, 68};
+    StatusSnapshot wide = measured(wider);
+    int32_t added = contentSpan(wider) - contentSpan(client);
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(wide.mainGaugeWidth, normal.mainGaugeWidth + added);
+    EXPECT_EQ(wide.upCounterTextWidth, normal.upCounterTextWidth + added);
+    for (int32_t StatusSnapshot::*text : {&StatusSnapshot::percentTextWidth, &StatusSnapshot::voltageTextWidth,
+                                          &StatusSnapshot::rechargeTextWidth, &StatusSnapshot::remainingTextWidth,
+                                          &StatusSnapshot::softResetTextWidth})
+        EXPECT_EQ(wide.*text, normal.*text);
 }
 
 TEST(Layout, BatteryRowWithEverythingShown)
@@ -95,13 +103,15 @@ TEST(Layout, BatteryRowWithEverythingShown)
     EXPECT_EQ(row.mainDirtyRect, (RECT{50, 2, 133, 14}));
 }
 
+// At the item's width and at a wider one.
 TEST(Layout, BatteryRowEndsAtTheSpanWhateverIsShown)
 {
-    for (int flags = 0; flags < 16; ++flags) {
+    for (int flags = 0; flags < 32; ++flags) {
         bool backup = flags & 1, voltage = flags & 2, recharge = flags & 4, remaining = flags & 8;
-        StatusSnapshot row = battery(backup, voltage, recharge, remaining);
+        const RECT area = flags & 16 ? RECT{0, 0, 300, 68} : client;
+        StatusSnapshot row = battery(backup, voltage, recharge, remaining, fitting, area);
         SCOPED_TRACE(testing::Message() << "backup " << backup << " voltage " << voltage << " recharge " << recharge
-                                        << " remaining " << remaining);
+                                        << " remaining " << remaining << " width " << area.right);
         // Each shown box starts 2 pixels after the one before it; the last ends at the span's end.
         std::vector<RECT> boxes;
         if (backup)
@@ -117,7 +127,7 @@ TEST(Layout, BatteryRowEndsAtTheSpanWhateverIsShown)
         EXPECT_EQ(boxes.front().left, x0);
         for (size_t at = 1; at < boxes.size(); ++at)
             EXPECT_EQ(boxes[at].left, boxes[at - 1].right + 2) << "box " << at;
-        EXPECT_EQ(boxes.back().right, contentEnd);
+        EXPECT_EQ(boxes.back().right, contentLeft(area) + contentSpan(area));
         EXPECT_EQ(row.mainBatteryHitRect.right, (voltage ? row.voltageTextRect : row.mainPercentTextRect).right + 2);
     }
 }
@@ -357,6 +367,55 @@ TEST(Layout, TapRegionsAboveAndRepaintRectanglesAround)
     EXPECT_EQ(all.mainBatteryHitRect.bottom, all.mainGaugeRect.bottom);
     EXPECT_EQ(all.mainDirtyRect,
               (RECT{all.mainGaugeRect.left - 1, 2, all.mainPercentTextRect.right + 1, all.mainGaugeRect.bottom + 1}));
+}
+
+// What the layout places lies in the record's layout ranges, and it places every field of them: a paint
+// publishes all of its layout and nothing else, and a publish of figures leaves out nothing but the layout.
+TEST(Layout, PlacesTheWholeOfTheLayoutRangesAndNothingElse)
+{
+    const uint8_t fills[] = {0xA5, 0x5A};
+    StatusSnapshot settings = {};
+    for (uint8_t StatusSnapshot::*shown :
+         {&StatusSnapshot::showBatteryInfo, &StatusSnapshot::showBackupBattery, &StatusSnapshot::showVoltage,
+          &StatusSnapshot::showRechargeTime, &StatusSnapshot::showRemainingTime, &StatusSnapshot::showMemoryInfo,
+          &StatusSnapshot::showStorageInfo, &StatusSnapshot::showUpTimeInfo})
+        settings.*shown = 1;
+    settings.cardCount = maxCards;
+    settings.backupGaugeWidth = 6;
+    settings.storageSharePercent = 40.0;
+    LayoutWidths widths = {tahoma, fitting, 16, 16, {25, 25, 25, 25, 25, 25}, 21};
+    const size_t words = sizeof(StatusSnapshot) / sizeof(int32_t);
+    std::vector<int> placed(words, 0);
+    for (uint8_t fill : fills) {
+        StatusSnapshot before = settings;
+        for (const SnapshotRange& range : layoutRanges)
+            memset(reinterpret_cast<char*>(&before) + range.begin, fill, range.end - range.begin);
+        before.percentTextWidth = 0;  // not measured yet: the layout places the widths too
+        StatusSnapshot after = before;
+        layOutItem(after, client, textHeight, widths);
+        size_t outside = 0;
+        for (const SnapshotRange& range : layoutRanges) {
+            EXPECT_EQ(memcmp(reinterpret_cast<const char*>(&before) + outside,
+                             reinterpret_cast<const char*>(&after) + outside, range.begin - outside),
+                          0)
+                << "written before offset " << range.begin;
+            outside = range.end;
+        }
+        EXPECT_EQ(memcmp(reinterpret_cast<const char*>(&before) + outside,
+                         reinterpret_cast<const char*>(&after) + outside, sizeof after - outside),
+                  0)
+            << "written after offset " << outside;
+        int32_t filled;
+        memset(&filled, fill, sizeof filled);
+        for (size_t word = 0; word < words; ++word) {
+            int32_t value;
+            memcpy(&value, reinterpret_cast<const char*>(&after) + word * sizeof value, sizeof value);
+            placed[word] += value != filled;
+        }
+    }
+    for (const SnapshotRange& range : layoutRanges)
+        for (size_t offset = range.begin; offset < range.end; offset += sizeof(int32_t))
+            EXPECT_GT(placed[offset / sizeof(int32_t)], 0) << "offset " << offset << " is never placed";
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-// The texts the item shows: the figure shape used for measuring, the remaining time, the up counter and the
-// memory figures chosen by the display type.
+// The texts the item shows: the figure shape used for measuring, the up counter and the memory figures
+// chosen by the display type.
 #include <gtest/gtest.h>
 #include <string>
 #include "render/measure.h"
-#include "core/durations.h"
 #include "render/texts.h"
 
 namespace {
@@ -33,30 +32,6 @@ TEST(Texts, FigureShapeStaysInsideItsBuffer)
     figureTemplate(text, 4, 512.5);
     EXPECT_EQ(std::wstring(text), L"500");
     EXPECT_EQ(text[4], L'#');
-}
-
-TEST(Texts, RemainingTimeUnknownAtNoneAndFromHundredHours)
-{
-    struct Case {
-        int32_t hours, minutes;
-        const WCHAR* text;
-    };
-    const Case cases[] = {
-        {0, 0, L"(--:--)"}, {100, 0, L"(--:--)"}, {250, 30, L"(--:--)"}, {0, 7, L"(0:07)"},
-        {99, 59, L"(99:59)"}, {1, 0, L"(1:00)"},  {12, 45, L"(12:45)"},
-    };
-    for (const Case& c : cases) {
-        WCHAR text[32];
-        formatRemainingTime(text, 32, c.hours, c.minutes);
-        EXPECT_EQ(std::wstring(text), c.text) << c.hours << ":" << c.minutes;
-    }
-}
-
-TEST(Texts, HoursHaveNoUpperBound)
-{
-    WCHAR text[32];
-    formatHoursMinutes(text, 32, 123, 4);
-    EXPECT_EQ(std::wstring(text), L"123:04");
 }
 
 SYSTEMTIME date(WORD year, WORD month, WORD day, WORD hour, WORD minute)

@@ -1,9 +1,8 @@
-// The texts of the information boxes and the remaining-time estimates they show.
+// The texts of the information boxes.
 #include <gtest/gtest.h>
 #include <string>
 #include "state/state.h"
-#include "core/durations.h"
-#include "core/estimate.h"
+#include "core/tests/statistics.h"
 #include "taps/boxes.h"
 
 namespace {
@@ -15,92 +14,6 @@ std::wstring boxText(BoxText format, const StatusSnapshot& snapshot)
     WCHAR text[textBufferLength];
     format(text, textBufferLength, snapshot);
     return text;
-}
-
-std::wstring estimateText(int32_t seconds)
-{
-    WCHAR text[16];
-    formatEstimate(text, 16, seconds);
-    return text;
-}
-
-// Statistics of 360 s over 3 points (120 s per percent) at 50 %, 60 s into the running interval.
-StatusSnapshot statistics()
-{
-    StatusSnapshot s = {};
-    s.mainPercent = 50;
-    s.tppTotalSum = 360.0;
-    s.tppTotalCount = 3;
-    s.tppChargeSum = 200.0;
-    s.tppChargeCount = 2;
-    s.tppLastMeasSecs = 90;
-    s.measurePriorSecs = 20;
-    s.measureStartTicks = 1000000;
-    s.lastTicks = 1040999;  // 40.999 s: whole seconds only
-    return s;
-}
-
-struct EstimateCase {
-    const char* name;
-    void (*change)(StatusSnapshot& s);
-    const wchar_t* current;
-    const wchar_t* chargeAverage;
-    const wchar_t* average;
-};
-
-TEST(RemainingEstimates, TextsOfTheThreeBases)
-{
-    const EstimateCase cases[] = {
-        {"on battery", [](StatusSnapshot&) {}, L"1:14", L"1:22", L"1:39"},  // 4440, 4940, 5940 s
-        {"on external power", [](StatusSnapshot& s) { s.onExternalPower = 1; }, L"1:15", L"1:23", L"1:40"},
-        {"no statistics", [](StatusSnapshot& s) { s.tppTotalCount = 0; }, L"--:--", L"--:--", L"--:--"},
-        {"no points of this charge", [](StatusSnapshot& s) { s.tppChargeCount = 0; }, L"1:14", L"--:--", L"1:39"},
-        {"interval over the tick wrap",
-         [](StatusSnapshot& s) {
-             s.measureStartTicks = 0xFFFFF000u;  // 4096 ms before the wrap
-             s.lastTicks = 55904;                // 60 s after the start
-             s.measurePriorSecs = 0;
-         },
-         L"1:14", L"1:22", L"1:39"},
-        {"interval beyond every estimate", [](StatusSnapshot& s) { s.measurePriorSecs = 7000; }, L"--:--", L"--:--",
-         L"--:--"},
-    };
-    for (const EstimateCase& c : cases) {
-        StatusSnapshot s = statistics();
-        c.change(s);
-        RemainingEstimates estimates = remainingEstimates(s);
-        EXPECT_EQ(estimateText(estimates.current), c.current) << c.name;
-        EXPECT_EQ(estimateText(estimates.chargeAverage), c.chargeAverage) << c.name;
-        EXPECT_EQ(estimateText(estimates.average), c.average) << c.name;
-    }
-}
-
-TEST(RemainingEstimates, OutOfRangeFiguresAreClampedNotWrapped)
-{
-    StatusSnapshot s = statistics();
-    s.onExternalPower = 1;
-    s.tppLastMeasSecs = 4000000000u;  // × 50 wraps to a plausible time in 32 bits
-    s.tppTotalSum = 1e300;
-    s.tppChargeSum = -1e300;
-    RemainingEstimates estimates = remainingEstimates(s);
-    EXPECT_EQ(estimates.current, INT32_MAX);
-    EXPECT_EQ(estimates.average, INT32_MAX);
-    EXPECT_EQ(estimates.chargeAverage, INT32_MIN);
-}
-
-TEST(EstimateText, HoursAndMinutesWithinRange)
-{
-    const struct {
-        int32_t seconds;
-        const wchar_t* text;
-    } cases[] = {
-        {0, L"--:--"},        {30, L"--:--"},        {59, L"--:--"},        {60, L"0:01"},
-        {300, L"0:05"},       {2700, L"0:45"},       {3600, L"1:00"},       {5940, L"1:39"},
-        {359999, L"99:59"},   {360000, L"--:--"},    {-1, L"--:--"},        {-3600, L"--:--"},
-        {INT32_MAX, L"--:--"}, {INT32_MIN, L"--:--"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(estimateText(c.seconds), c.text) << c.seconds << " s";
 }
 
 TEST(RemainingBox, NamesTheBasisAndTheNextOne)
@@ -128,15 +41,6 @@ TEST(RemainingBox, NamesTheBasisAndTheNextOne)
             << "calc type " << c.calcType;
         EXPECT_EQ(text.substr(text.rfind(L'\n') + 1), std::wstring(c.next) + L"?") << "calc type " << c.calcType;
     }
-}
-
-TEST(Cycle, ZeroOneTwoZero)
-{
-    const struct {
-        int32_t value, next;
-    } cases[] = {{0, 1}, {1, 2}, {2, 0}, {3, 0}, {INT32_MAX, 0}, {-1, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(nextInCycle(c.value), c.next) << c.value;
 }
 
 struct BoxCase {

@@ -1,5 +1,5 @@
-// The layout of a paint: measure first, then lay out into the paint's copy and liveSnapshot.
-#include "steps.h"
+// The layout of a paint: measure first, then lay out into the paint's copy and publish it.
+#include "paint_layout.h"
 #include "measure.h"
 #include "../core/durations.h"
 #include "../core/layout.h"
@@ -48,8 +48,5 @@ LayoutWidths measureWidths(HDC dc, const StatusSnapshot& snapshot)
 void layOutForPaint(HDC dc, const RECT& client, StatusSnapshot& copy)
 {
     layOutItem(copy, client, rowTextHeight, measureWidths(dc, copy));
-    // One hold for the whole layout, so that a reader of liveSnapshot never sees it half written.
-    EnterCriticalSection(&snapshotLock);
-    copyLayout(copy, *liveSnapshot);
-    LeaveCriticalSection(&snapshotLock);
+    publishLayout(copy);
 }

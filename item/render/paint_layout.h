@@ -1,8 +1,9 @@
 // The layout of a paint: measure with the paint's device context, lay the rows out into the paint's copy,
-// and write the same layout into liveSnapshot for taps, the drag and the collector.
+// and publish the same layout into liveSnapshot for taps, the drag and the collector. The item's one writer
+// of the layout.
 #pragma once
 #include <windows.h>
 #include "../core/snapshot.h"
 
-// dc has the item's font selected. The copy is the paint's own; liveSnapshot is written under snapshotLock.
+// dc has the item's font selected. The copy is the paint's own.
 void layOutForPaint(HDC dc, const RECT& client, StatusSnapshot& copy);
