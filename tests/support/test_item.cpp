@@ -2,7 +2,6 @@
 #include "test_item.h"
 #include <gtest/gtest.h>
 #include "control.h"
-#include "item_locks.h"
 #include "settle.h"
 #include "stand_in.h"
 
@@ -66,7 +65,8 @@ TestItem startItem(const ItemStart& start)
         module = start.module ? start.module : loadItemLibrary();
         entry = itemEntry(module);
         EXPECT_NE(entry, nullptr) << "the plug-in exports its entry";
-        EXPECT_TRUE(declareItemLocks(module)) << "the plug-in exports its lock table";
+        for (const WCHAR* lock : {L"collectLock", L"paintLock", L"registryLock", L"snapshotLock"})
+            EXPECT_TRUE(deviceLockDeclared(lock)) << "the test build's plug-in declares its locks as it loads";
     }
     item.ownsToday = !start.today;
     HWND today = start.today ? start.today : createTodayWindow(start.look);

@@ -1,7 +1,6 @@
 // The Today screen: its window, the watermark and text colour it gives the item, and the item's life cycle.
 #include "host.h"
 #include "control.h"
-#include "item_locks.h"
 #include "registration.h"
 #include "settle.h"
 #include "stand_in.h"
@@ -121,7 +120,6 @@ bool loadItem()
     if (!host.item.module)
         return false;
     host.item.ownsModule = true;
-    declareItemLocks(host.item.module);
     host.item.window = nullptr;
     if (host.settingsOnly)
         return true;
