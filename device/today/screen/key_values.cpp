@@ -1,8 +1,6 @@
 // The item's registry key, emptied, removed and read whole.
 #include "key_values.h"
 
-const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
-
 void removeItemKey()
 {
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, itemKey);
