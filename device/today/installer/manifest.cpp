@@ -212,6 +212,140 @@ bool admitsDevice(Reader& reader)
     return true;
 }
 
+// Where the header says the sections lie.
+struct Sections {
+    Section strings, folders, files, hives, keys;
+};
+
+// The header: an installer manifest's signature, its own length, a device it admits, and sections that fit.
+bool readHeader(Reader& reader, Sections& sections)
+{
+    if (reader.bytes.size() < headerSize || reader.number(0, 4, L"the signature") != 0x4543534D)
+        return reader.fail(L"the manifest is not an installer manifest");
+    if (reader.number(8, 4, L"the length") != reader.bytes.size())
+        return reader.fail(L"the manifest's length is not its own");
+    sections = {{L"STRINGS", reader.number(48, 2, L""), reader.number(60, 4, L""), 5},
+                {L"DIRS", reader.number(50, 2, L""), reader.number(64, 4, L""), 6},
+                {L"FILES", reader.number(52, 2, L""), reader.number(68, 4, L""), 13},
+                {L"REGHIVES", reader.number(54, 2, L""), reader.number(72, 4, L""), 10},
+                {L"REGKEYS", reader.number(56, 2, L""), reader.number(76, 4, L""), 13}};
+    if (!admitsDevice(reader))
+        return false;
+    for (const Section* section : {&sections.strings, &sections.folders, &sections.files, &sections.hives,
+                                   &sections.keys})
+        if (!sectionFits(reader, *section))
+            return false;
+    return true;
+}
+
+// Each entry of a section in turn, named "WHAT N": read takes the entry's name and offset and returns its
+// size, or 0 to stop. The first fault stops the section.
+template <typename ReadEntry>
+void readEntries(Reader& reader, const Section& section, const wchar_t* what, ReadEntry read)
+{
+    size_t at = section.at;
+    for (size_t i = 0; i < section.count && reader.fault.empty(); ++i) {
+        size_t size = read(numbered(what, i), at);
+        if (!size)
+            return;
+        at += size;
+    }
+}
+
+// What the later sections refer to by number: the strings, the folders and the registry keys.
+struct ByNumber {
+    std::map<unsigned, std::wstring> strings;
+    std::map<unsigned, std::wstring> folders;
+    std::map<unsigned, std::pair<HKEY, std::wstring>> hives;
+};
+
+void readStrings(Reader& reader, const Section& section, ByNumber& byNumber)
+{
+    readEntries(reader, section, L"the string", [&](const std::wstring& entry, size_t at) {
+        unsigned id = reader.number(at, 2, entry);
+        size_t length = reader.number(at + 2, 2, entry);
+        byNumber.strings[id] = reader.text(at + 4, length, entry);
+        return 4 + length;
+    });
+}
+
+void readFolders(Reader& reader, const Section& section, ByNumber& byNumber)
+{
+    readEntries(reader, section, L"the folder", [&](const std::wstring& entry, size_t at) {
+        unsigned id = reader.number(at, 2, entry);
+        size_t length = reader.number(at + 2, 2, entry);
+        readPath(reader, entry, at + 4, length, byNumber.strings, true, byNumber.folders[id]);
+        return 4 + length;
+    });
+}
+
+// Every file goes to \Windows under a name of its own, which makes a path the device can hold.
+void readFiles(Reader& reader, const Section& section, const ByNumber& byNumber, Manifest& manifest)
+{
+    readEntries(reader, section, L"the file", [&](const std::wstring& entry, size_t at) -> size_t {
+        ManifestFile file;
+        file.number = reader.number(at, 2, entry);
+        auto folder = byNumber.folders.find(reader.number(at + 2, 2, entry));
+        size_t length = reader.number(at + 10, 2, entry);
+        file.name = reader.text(at + 12, length, entry + L"'s name");
+        std::wstring why = badName(file.name);
+        if (!reader.fault.empty())
+            return 0;
+        if (folder == byNumber.folders.end())
+            reader.fail(L"the file \"" + file.name + L"\" names a folder the manifest lacks");
+        else if (!why.empty())
+            reader.fail(L"the target \"" + file.name + L"\" " + why);
+        else if (!sameText(folder->second, installFolder))
+            reader.fail(L"the file \"" + file.name + L"\" goes to \"" + folder->second + L"\", not to " +
+                        installFolder);
+        else if (wcslen(installFolder) + 1 + file.name.size() >= MAX_PATH)
+            reader.fail(L"the file \"" + file.name.substr(0, 16) + L"...\" makes a path longer than the device's " +
+                        std::to_wstring(MAX_PATH - 1) + L" characters");
+        file.folder = installFolder;
+        manifest.files.push_back(file);
+        return 12 + length;
+    });
+}
+
+// The only key a package may write to is the item's, under HKEY_LOCAL_MACHINE.
+void readHives(Reader& reader, const Section& section, ByNumber& byNumber)
+{
+    readEntries(reader, section, L"the registry key", [&](const std::wstring& entry, size_t at) -> size_t {
+        unsigned id = reader.number(at, 2, entry);
+        HKEY root = hiveRoot(reader.number(at + 2, 2, entry));
+        size_t length = reader.number(at + 6, 2, entry);
+        std::wstring key;
+        if (!readPath(reader, entry, at + 8, length, byNumber.strings, false, key))
+            return 0;
+        if (root != HKEY_LOCAL_MACHINE || !sameText(key, itemKey))
+            reader.fail(entry + L" \"" + key + L"\" is not the item's key under HKEY_LOCAL_MACHINE");
+        byNumber.hives[id] = {root, itemKey};
+        return 8 + length;
+    });
+}
+
+void readValues(Reader& reader, const Section& section, const ByNumber& byNumber, Manifest& manifest)
+{
+    readEntries(reader, section, L"the registry value", [&](const std::wstring& entry, size_t at) -> size_t {
+        ManifestValue value;
+        auto hive = byNumber.hives.find(reader.number(at + 2, 2, entry));
+        DWORD flags = reader.number(at + 6, 4, entry);
+        size_t length = reader.number(at + 10, 2, entry);
+        if (!reader.fault.empty())
+            return 0;
+        if (!reader.has(at + 12, length))
+            reader.fail(entry + L" lies beyond the manifest's end");
+        else if (hive == byNumber.hives.end())
+            reader.fail(entry + L" names a key the manifest lacks");
+        else if (readValue(reader, entry, at + 12, length, flags, value)) {
+            value.root = hive->second.first;
+            value.key = hive->second.second;
+            manifest.values.push_back(value);
+        }
+        return 12 + length;
+    });
+}
+
 }  // namespace
 
 bool isDeviceName(const std::wstring& name)
@@ -230,106 +364,14 @@ bool readManifest(const std::vector<uint8_t>& bytes, Manifest& manifest, std::ws
 {
     Reader reader{bytes, L""};
     manifest = Manifest();
-    if (bytes.size() < headerSize || reader.number(0, 4, L"the signature") != 0x4543534D) {
-        fault = L"the manifest is not an installer manifest";
-        return false;
-    }
-    if (reader.number(8, 4, L"the length") != bytes.size()) {
-        fault = L"the manifest's length is not its own";
-        return false;
-    }
-    Section strings{L"STRINGS", reader.number(48, 2, L""), reader.number(60, 4, L""), 5};
-    Section folders{L"DIRS", reader.number(50, 2, L""), reader.number(64, 4, L""), 6};
-    Section files{L"FILES", reader.number(52, 2, L""), reader.number(68, 4, L""), 13};
-    Section hives{L"REGHIVES", reader.number(54, 2, L""), reader.number(72, 4, L""), 10};
-    Section keys{L"REGKEYS", reader.number(56, 2, L""), reader.number(76, 4, L""), 13};
-    if (!admitsDevice(reader)) {
-        fault = reader.fault;
-        return false;
-    }
-    for (const Section* section : {&strings, &folders, &files, &hives, &keys})
-        if (!sectionFits(reader, *section)) {
-            fault = reader.fault;
-            return false;
-        }
-
-    std::map<unsigned, std::wstring> stringById;
-    size_t at = strings.at;
-    for (size_t i = 0; i < strings.count && reader.fault.empty(); ++i) {
-        std::wstring entry = numbered(L"the string", i);
-        unsigned id = reader.number(at, 2, entry);
-        size_t length = reader.number(at + 2, 2, entry);
-        stringById[id] = reader.text(at + 4, length, entry);
-        at += 4 + length;
-    }
-    std::map<unsigned, std::wstring> folderById;
-    at = folders.at;
-    for (size_t i = 0; i < folders.count && reader.fault.empty(); ++i) {
-        std::wstring entry = numbered(L"the folder", i);
-        unsigned id = reader.number(at, 2, entry);
-        size_t length = reader.number(at + 2, 2, entry);
-        readPath(reader, entry, at + 4, length, stringById, true, folderById[id]);
-        at += 4 + length;
-    }
-    at = files.at;
-    for (size_t i = 0; i < files.count && reader.fault.empty(); ++i) {
-        std::wstring entry = numbered(L"the file", i);
-        ManifestFile file;
-        file.number = reader.number(at, 2, entry);
-        auto folder = folderById.find(reader.number(at + 2, 2, entry));
-        size_t length = reader.number(at + 10, 2, entry);
-        file.name = reader.text(at + 12, length, entry + L"'s name");
-        std::wstring why = badName(file.name);
-        if (!reader.fault.empty())
-            break;
-        if (folder == folderById.end())
-            reader.fail(L"the file \"" + file.name + L"\" names a folder the manifest lacks");
-        else if (!why.empty())
-            reader.fail(L"the target \"" + file.name + L"\" " + why);
-        else if (!sameText(folder->second, installFolder))
-            reader.fail(L"the file \"" + file.name + L"\" goes to \"" + folder->second + L"\", not to " +
-                        installFolder);
-        else if (wcslen(installFolder) + 1 + file.name.size() >= MAX_PATH)
-            reader.fail(L"the file \"" + file.name.substr(0, 16) + L"...\" makes a path longer than the device's " +
-                        std::to_wstring(MAX_PATH - 1) + L" characters");
-        file.folder = installFolder;
-        manifest.files.push_back(file);
-        at += 12 + length;
-    }
-    std::map<unsigned, std::pair<HKEY, std::wstring>> hiveById;
-    at = hives.at;
-    for (size_t i = 0; i < hives.count && reader.fault.empty(); ++i) {
-        std::wstring entry = numbered(L"the registry key", i);
-        unsigned id = reader.number(at, 2, entry);
-        HKEY root = hiveRoot(reader.number(at + 2, 2, entry));
-        size_t length = reader.number(at + 6, 2, entry);
-        std::wstring key;
-        if (!readPath(reader, entry, at + 8, length, stringById, false, key))
-            break;
-        if (root != HKEY_LOCAL_MACHINE || !sameText(key, itemKey))
-            reader.fail(entry + L" \"" + key + L"\" is not the item's key under HKEY_LOCAL_MACHINE");
-        hiveById[id] = {root, itemKey};
-        at += 8 + length;
-    }
-    at = keys.at;
-    for (size_t i = 0; i < keys.count && reader.fault.empty(); ++i) {
-        std::wstring entry = numbered(L"the registry value", i);
-        ManifestValue value;
-        auto hive = hiveById.find(reader.number(at + 2, 2, entry));
-        DWORD flags = reader.number(at + 6, 4, entry);
-        size_t length = reader.number(at + 10, 2, entry);
-        if (!reader.fault.empty())
-            break;
-        if (!reader.has(at + 12, length))
-            reader.fail(entry + L" lies beyond the manifest's end");
-        else if (hive == hiveById.end())
-            reader.fail(entry + L" names a key the manifest lacks");
-        else if (readValue(reader, entry, at + 12, length, flags, value)) {
-            value.root = hive->second.first;
-            value.key = hive->second.second;
-            manifest.values.push_back(value);
-        }
-        at += 12 + length;
+    Sections sections;
+    if (readHeader(reader, sections)) {
+        ByNumber byNumber;
+        readStrings(reader, sections.strings, byNumber);
+        readFolders(reader, sections.folders, byNumber);
+        readFiles(reader, sections.files, byNumber, manifest);
+        readHives(reader, sections.hives, byNumber);
+        readValues(reader, sections.keys, byNumber, manifest);
     }
     fault = reader.fault;
     return fault.empty();
