@@ -1,5 +1,6 @@
 // The item's registry key as the Today screen's installation leaves it, and its values as the registry holds
-// them. The calls are ones the device does not count, so they reach the key past its counts and faults.
+// them. Emptying the key takes calls the device does not stand in for; in a program that links the item's
+// objects, opening it to look or read goes through the simulated device, as the item's own opens do.
 #pragma once
 #include <windows.h>
 #include <cstdint>
