@@ -1,6 +1,7 @@
 // Painting the item from its own copy of the live snapshot: icons, gauges and texts over the Today
 // screen's own background, in the Today screen's text colour.
 #include "paint.h"
+#include <algorithm>
 #include "measure.h"
 #include "paint_layout.h"
 #include "texts.h"
@@ -230,20 +231,32 @@ MovableBoxes movableBoxes(const StatusSnapshot& s)
             {s.softResetDirtyRect, s.upCounterDirtyRect}};
 }
 
-// The update region of a paint held only the areas the boxes had before: what they left and what they cover
-// now is painted again.
+void addToArea(RECT& area, const RECT& box)
+{
+    if (box.left >= box.right || box.top >= box.bottom)
+        return;
+    if (area.left >= area.right || area.top >= area.bottom) {
+        area = box;
+        return;
+    }
+    area = {std::min(area.left, box.left), std::min(area.top, box.top), std::max(area.right, box.right),
+            std::max(area.bottom, box.bottom)};
+}
+
+// The update region of a partial paint held only the areas the boxes had before: what a row's moved boxes
+// left and what they cover now is painted again, one rectangle for the row, so that one more paint finishes
+// the change.
 template <size_t count>
 void repaintIfMoved(HWND window, const RECT (&before)[count], const RECT (&after)[count])
 {
-    bool moved = false;
+    RECT area = {};
     for (size_t at = 0; at < count; ++at)
-        moved = moved || !EqualRect(&before[at], &after[at]);
-    if (!moved)
-        return;
-    for (size_t at = 0; at < count; ++at) {
-        InvalidateRect(window, &before[at], TRUE);
-        InvalidateRect(window, &after[at], TRUE);
-    }
+        if (!EqualRect(&before[at], &after[at])) {
+            addToArea(area, before[at]);
+            addToArea(area, after[at]);
+        }
+    if (area.left < area.right && area.top < area.bottom)
+        InvalidateRect(window, &area, TRUE);
 }
 
 void repaintMovedBoxes(HWND window, const MovableBoxes& before, const StatusSnapshot& shown)
@@ -255,6 +268,14 @@ void repaintMovedBoxes(HWND window, const MovableBoxes& before, const StatusSnap
         repaintIfMoved(window, before.battery, after.battery);
     if (shown.showUpTimeInfo)
         repaintIfMoved(window, before.upTime, after.upTime);
+}
+
+// The item's own repaints never reach the client's left edge (the item icon's margin), so an update box
+// that spans the whole client is a repaint of the whole window, which drew every box where it now lies.
+bool paintsWholeWindow(const PAINTSTRUCT& paint, const RECT& client)
+{
+    return paint.rcPaint.left <= client.left && paint.rcPaint.top <= client.top &&
+           paint.rcPaint.right >= client.right && paint.rcPaint.bottom >= client.bottom;
 }
 
 }  // namespace
@@ -303,6 +324,7 @@ void paintItem(HWND window)
     SelectObject(dc, replacedFont);
     DeleteObject(itemFont);
     EndPaint(window, &paint);
-    repaintMovedBoxes(window, before, *paintCopy);
+    if (!paintsWholeWindow(paint, client))
+        repaintMovedBoxes(window, before, *paintCopy);
     LeaveCriticalSection(&paintLock);
 }
