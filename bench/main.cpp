@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     timeCopyAndLockHolds();
     countPassWrites();
     countInvalidatedArea();
+    countPaintsPerChange();
     countPassesPerMinute();
     unloadItem();
     emptyItemKey();
