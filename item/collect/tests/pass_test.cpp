@@ -126,6 +126,31 @@ TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublish
     freeSnapshot(paint);
 }
 
+// A paint under way holds paintLock: the pass waits for it before it asks for any repaint, and asks for all
+// of them before a paint can start, so that the next paint finds every rectangle of the pass.
+TEST_F(Pass, AsksForItsRepaintsOnlyBetweenPaints)
+{
+    settle();
+    DevicePower power;
+    deviceGetPower(&power);
+    power.acLine = 1;  // the main battery's area changes: "Charging"
+    deviceSetPower(&power);
+    now += 1000;
+    deviceSetTicks(now);
+    deviceResetCounts();
+    EnterCriticalSection(&paintLock);
+    HANDLE pass = CreateThread(nullptr, 0, passWithWindow, window, 0, nullptr);
+    ULONGLONG watchdog = GetTickCount64() + 30000;
+    while (!lockAwaited(paintLock) && WaitForSingleObject(pass, 0) == WAIT_TIMEOUT && GetTickCount64() < watchdog)
+        Sleep(1);
+    EXPECT_TRUE(lockAwaited(paintLock)) << "the pass did not wait for the paint";
+    EXPECT_EQ(deviceInvalidations(), 0) << "a repaint was asked for during a paint";
+    LeaveCriticalSection(&paintLock);
+    ASSERT_EQ(WaitForSingleObject(pass, 30000), WAIT_OBJECT_0);
+    CloseHandle(pass);
+    EXPECT_GE(deviceInvalidations(), 1);
+}
+
 TEST_F(Pass, FirstPassFillsAnEmptyKeyAndRepaintsTheWholeWindow)
 {
     collectionPass(window, true);
