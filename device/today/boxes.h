@@ -16,3 +16,5 @@ void watchBoxes(void (*dialogActivated)(HWND dialog));
 void watchEndingButton(HWND dialog, void (*pressed)(HWND dialog, int button));
 // Whether a box or dialog is open on this thread, so that the item waits in its loop.
 bool itemDialogOpen();
+// In the window: whether a box or dialog of the item has closed since the last call.
+bool itemDialogClosed();

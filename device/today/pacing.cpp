@@ -46,7 +46,10 @@ void paceDeviceTime()
     if (itemDialogOpen())
         return;
     letDeviceTimePass(uint64_t(real < longestCatchUp ? real : longestCatchUp) * pacing.speed);
-    if (host.todayInFront && (!lastQuery || now - lastQuery >= queryPeriod)) {
+    // As a box or dialog of the item closes, the Today screen asks at once: the settings a dialog's OK hands
+    // over keep the item from taking taps until the next refresh query.
+    bool dialogClosed = itemDialogClosed();
+    if (host.todayInFront && (dialogClosed || !lastQuery || now - lastQuery >= queryPeriod)) {
         lastQuery = now;
         queryItem();
     }
