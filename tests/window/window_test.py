@@ -21,7 +21,7 @@ MAIN_GAUGE_INSIDE = (53, 5, 128, 11)  # left, top, right, bottom: the fill, insi
 MEMORY_DIVISION = (134, 21)
 # Points of the panel's client area and of the options dialog (its General page).
 PANEL_EXTERNAL_POWER = (22, 84)
-PANEL_OK = (189, 480)
+PANEL_OK = (189, 494)
 SHOW_VOLTAGE = (24, 43)
 SHOW_VOLTAGE_ID = 1001
 
