@@ -192,8 +192,9 @@ LONG WINAPI ceRegCloseKey(HKEY key)
 
 LONG WINAPI ceRegQueryValueExW(HKEY key, const WCHAR* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size)
 {
+    // A failed read, not a missing value: the caller cannot tell what the key holds.
     if (callFails(L"RegQueryValueExW", name ? name : L""))
-        return ERROR_FILE_NOT_FOUND;
+        return ERROR_ACCESS_DENIED;
     return RegQueryValueExW(key, name, reserved, type, data, size);
 }
 

@@ -129,10 +129,13 @@ void publishAndRepaint(HWND window, StatusSnapshot* snapshot, bool clearFlags)
 void runPass(HWND window, bool clearFlags)
 {
     uint32_t now = GetTickCount();
-    if (firstQueryPending && !snapshotCreated)
+    bool created = firstQueryPending && !snapshotCreated;
+    if (created)
         createLiveSnapshot(now);
     takeSnapshot(collectorCopy);
     StatusSnapshot* snapshot = collectorCopy;
+    if (!created)
+        retryLoad(snapshot, now);
     updateUpTime(snapshot, now);
     sampleBattery(snapshot, now);
     if (snapshot->showMemoryInfo)

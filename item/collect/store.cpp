@@ -15,15 +15,17 @@ namespace {
 // byte field stored as 0 or 1, real a double, time a SYSTEMTIME, text the start date.
 enum class Kind : uint8_t { number, ticks, flag, real, time, text };
 
-struct StoredValue {
+// Narrow fields, packed without padding, keep the table small in the plug-in: every type, size, first-run value
+// (the colours' included) and offset fits the width given, which the compiler holds the table to.
+struct __attribute__((packed)) StoredValue {
     ValueId id;
     const WCHAR* name;
     Kind kind;
-    DWORD type;
-    DWORD size;         // what every read and write passes
-    uint32_t firstRun;  // number and flag kinds; ticks start at now, the rest at zero, the local time or today
-    uint32_t fallback;  // what the options dialog shows for a value it cannot read
-    size_t offset;      // of the field in StatusSnapshot
+    uint8_t type;
+    uint8_t size;       // what every read and write passes
+    uint16_t firstRun;  // number and flag kinds; ticks start at now, the rest at zero, the local time or today
+    uint16_t fallback;  // what the options dialog shows for a value it cannot read
+    uint16_t offset;    // of the field in StatusSnapshot
 };
 
 // Indexed by identifier, so in the order of the first run's writes.
@@ -229,9 +231,11 @@ void setFirstRunValues(StatusSnapshot* snapshot, uint32_t now, const SYSTEMTIME&
     for (const StoredValue& value : storedValues) {
         uint8_t* field = fieldOf(snapshot, value);
         switch (value.kind) {
-        case Kind::number:
-            memcpy(field, &value.firstRun, sizeof value.firstRun);
+        case Kind::number: {
+            uint32_t number = value.firstRun;  // the field's 4 bytes, wider than the table's
+            memcpy(field, &number, sizeof number);
             break;
+        }
         case Kind::ticks:
             memcpy(field, &now, sizeof now);
             break;
@@ -257,19 +261,21 @@ void setFirstRunValues(StatusSnapshot* snapshot, uint32_t now, const SYSTEMTIME&
     }
 }
 
-// Bytes of a stored value laid over the record's current (first-run) value; a failed read or a value longer
-// than its buffer leaves the field as it is.
-void readValue(HKEY key, StatusSnapshot* snapshot, const StoredValue& value)
+// Bytes of a stored value laid over the record's current value. A value that is missing or longer than its
+// buffer leaves the field as it is; false for any other failed read, which says nothing about the key.
+bool readValue(HKEY key, StatusSnapshot* snapshot, const StoredValue& value)
 {
     RegistryValue current = encode(*snapshot, value);
     uint8_t buffer[largestValue];
     memcpy(buffer, bytesOf(current), current.size);
     DWORD size = current.size;
-    if (RegQueryValueExW(key, value.name, nullptr, nullptr, buffer, &size) == ERROR_SUCCESS)
+    LONG status = RegQueryValueExW(key, value.name, nullptr, nullptr, buffer, &size);
+    if (status == ERROR_SUCCESS)
         decode(snapshot, value, buffer, std::min(size, current.size));
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_MORE_DATA;
 }
 
-void readAll(HKEY key, StatusSnapshot* snapshot)
+bool readAll(HKEY key, StatusSnapshot* snapshot)
 {
     int order[valueCount];
     for (int i = 0; i < valueCount; ++i)
@@ -278,8 +284,10 @@ void readAll(HKEY key, StatusSnapshot* snapshot)
     int sums = int(ValueId::batTppTotalSum);
     int startTime = int(ValueId::upSinceStartTime);
     std::rotate(order + sums, order + startTime, order + startTime + 1);
+    bool allRead = true;
     for (int index : order)
-        readValue(key, snapshot, storedValues[index]);
+        allRead = readValue(key, snapshot, storedValues[index]) && allRead;
+    return allRead;
 }
 
 void writeAll(HKEY key, const StatusSnapshot& snapshot)
@@ -304,12 +312,67 @@ void applyRestartCarryOver(StatusSnapshot* snapshot, uint32_t now, uint32_t stor
                     fieldValue(*snapshot, ValueId::upSincePriorSecs)});
 }
 
-bool holdsSettings(HKEY key)
+bool isValidTime(const SYSTEMTIME& time)
 {
+    static const uint8_t monthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (time.wYear < 1601 || time.wMonth < 1 || time.wMonth > 12 || time.wDay < 1 ||
+        time.wDay > monthDays[time.wMonth - 1] || time.wHour > 23 || time.wMinute > 59 || time.wSecond > 59 ||
+        time.wMilliseconds > 999)
+        return false;
+    bool leap = (time.wYear % 4 == 0 && time.wYear % 100 != 0) || time.wYear % 400 == 0;
+    return time.wMonth != 2 || time.wDay < 29 || leap;
+}
+
+// A sum without its count is what a clearing leaves when the sum's write failed after the count's: empty.
+void dropStrayTotal(double& sum, uint32_t count)
+{
+    if (count == 0)
+        sum = 0.0;
+}
+
+// Stored values that the item cannot run on are read as missing ones.
+void refuseUnusable(StatusSnapshot* snapshot)
+{
+    dropStrayTotal(snapshot->tppTotalSum, snapshot->tppTotalCount);
+    dropStrayTotal(snapshot->tppChargeSum, snapshot->tppChargeCount);
+    // No drop is smaller than one point: below it, no drop would ever count.
+    if (snapshot->minLevelStep < 1)
+        snapshot->minLevelStep = int32_t(valueOf(ValueId::minimumBatLvlIncrement).fallback);
+    if (!isValidTime(snapshot->upCounterStartTime))
+        GetLocalTime(&snapshot->upCounterStartTime);
+}
+
+enum class KeyContent { settings, none, unreadable };
+
+// Only a "Current Ticks" that is missing or of another type makes a first run; a failed query is no answer.
+KeyContent contentOf(HKEY key)
+{
+    if (!key)
+        return KeyContent::unreadable;
     DWORD type = REG_NONE;
-    return key &&
-           RegQueryValueExW(key, valueName(ValueId::currentTicks), nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
-           type == REG_DWORD;
+    LONG status = RegQueryValueExW(key, valueName(ValueId::currentTicks), nullptr, &type, nullptr, nullptr);
+    if (status == ERROR_SUCCESS)
+        return type == REG_DWORD ? KeyContent::settings : KeyContent::none;
+    return status == ERROR_FILE_NOT_FOUND ? KeyContent::none : KeyContent::unreadable;
+}
+
+// Reads the key over the record. A load that could not read all of it leaves the key untouched and says so
+// in keyUnread: the item then saves nothing, since its fallbacks would overwrite what the key holds.
+void loadKey(StatusSnapshot* snapshot, uint32_t now)
+{
+    HKEY key = openItemKey();
+    KeyContent content = contentOf(key);
+    if (content == KeyContent::none)
+        writeAll(key, *snapshot);
+    bool allRead = key && readAll(key, snapshot);
+    refuseUnusable(snapshot);
+    keyUnread = content == KeyContent::unreadable || !allRead;
+    // No level is sampled before the first pass; a hidden battery row must not see a false change.
+    snapshot->mainPercent = snapshot->lastPercent;
+    if (!keyUnread)
+        applyRestartCarryOver(snapshot, now, snapshot->lastTicks, key);
+    if (key)
+        RegCloseKey(key);
 }
 
 }  // namespace
@@ -350,16 +413,17 @@ void loadStore(StatusSnapshot* snapshot, uint32_t now)
     GetLocalTime(&localTime);
     // Every field starts at its first-run value: what a first run writes, and what a failed read leaves.
     setFirstRunValues(snapshot, now, localTime);
-    HKEY key = openItemKey();
-    if (!holdsSettings(key))
-        writeAll(key, *snapshot);
-    if (key)
-        readAll(key, snapshot);
-    // No level is sampled before the first pass; a hidden battery row must not see a false change.
-    snapshot->mainPercent = snapshot->lastPercent;
-    applyRestartCarryOver(snapshot, now, snapshot->lastTicks, key);
-    if (key)
-        RegCloseKey(key);
+    loadKey(snapshot, now);
+}
+
+void retryLoad(StatusSnapshot* snapshot, uint32_t now)
+{
+    if (!keyUnread)
+        return;
+    // The options dialog may be writing the key meanwhile.
+    EnterCriticalSection(&registryLock);
+    loadKey(snapshot, now);
+    LeaveCriticalSection(&registryLock);
 }
 
 HKEY openItemKey()
@@ -370,24 +434,28 @@ HKEY openItemKey()
     return key;
 }
 
-void setValues(HKEY key, const RegistryValue* values, int count)
+bool setValues(HKEY key, const RegistryValue* values, int count)
 {
     if (!key)
-        return;
+        return false;
+    bool allSet = true;
     for (int i = 0; i < count; ++i) {
         const RegistryValue& value = values[i];
-        RegSetValueExW(key, value.name, 0, value.type, static_cast<const BYTE*>(bytesOf(value)), value.size);
+        allSet = RegSetValueExW(key, value.name, 0, value.type, static_cast<const BYTE*>(bytesOf(value)),
+                                value.size) == ERROR_SUCCESS &&
+                 allSet;
     }
+    return allSet;
 }
 
-void saveValues(const RegistryValue* values, int count, bool lockRegistry)
+void saveValues(const RegistryValue* values, int count)
 {
-    if (lockRegistry)
-        EnterCriticalSection(&registryLock);
+    if (keyUnread)
+        return;
+    EnterCriticalSection(&registryLock);
     HKEY key = openItemKey();
     setValues(key, values, count);
     if (key)
         RegCloseKey(key);
-    if (lockRegistry)
-        LeaveCriticalSection(&registryLock);
+    LeaveCriticalSection(&registryLock);
 }

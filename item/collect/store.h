@@ -69,32 +69,39 @@ RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id);
 
 // The value's name in the key.
 const WCHAR* valueName(ValueId id);
-// What a reader outside the load (the options dialog) takes for a REG_DWORD value it cannot read.
+// What a reader outside the load (the options dialog) takes for a REG_DWORD value that the key does not hold.
 uint32_t fallbackOf(ValueId id);
 // Stores a REG_DWORD value's number into its record field as the load does: a flag as 0 or 1.
 void takeNumber(StatusSnapshot& snapshot, ValueId id, uint32_t number);
 
 // Fills a new snapshot from the key, writing the first-run values into a key without settings, then applies
 // the restart carry-over. now is the tick count of the pass. The level starts at the level last stored, so
-// that a battery row hidden from the start sees no false level change.
+// that a battery row hidden from the start sees no false level change. A key that could not be read (a failed
+// open or query) is left as it is: the snapshot keeps its first-run values where it found none, and keyUnread
+// is set.
 void loadStore(StatusSnapshot* snapshot, uint32_t now);
+// After a load that could not read the key, loads it again over the running snapshot: what the key holds
+// then wins. Nothing once a load has succeeded.
+void retryLoad(StatusSnapshot* snapshot, uint32_t now);
 
 // Opens the key as the item does (it never creates it); null when it cannot be opened.
 HKEY openItemKey();
-// Sets each value through an open key; nothing when the key is null.
-void setValues(HKEY key, const RegistryValue* values, int count);
+// Sets each value through an open key, a failed write not stopping the rest; nothing when the key is null.
+// True when every value was set.
+bool setValues(HKEY key, const RegistryValue* values, int count);
 
 template <int count>
-void setValues(HKEY key, const RegistryValue (&values)[count])
+bool setValues(HKEY key, const RegistryValue (&values)[count])
 {
-    setValues(key, values, count);
+    return setValues(key, values, count);
 }
 
-// One open-set-close sequence on the key, under registryLock unless the caller runs outside the item.
-void saveValues(const RegistryValue* values, int count, bool lockRegistry = true);
+// The item's own save: one open-set-close sequence on the key under registryLock; nothing while keyUnread is
+// set, since the values it would write may be stand-ins for what the key holds.
+void saveValues(const RegistryValue* values, int count);
 
 template <int count>
-void saveValues(const RegistryValue (&values)[count], bool lockRegistry = true)
+void saveValues(const RegistryValue (&values)[count])
 {
-    saveValues(values, count, lockRegistry);
+    saveValues(values, count);
 }

@@ -136,16 +136,36 @@ void insertTabs(HWND dialog)
     }
 }
 
-// Reads the twenty values; a value that cannot be read shows its default.
-void loadSettings(uint32_t values[settingCount])
+// What the showing put into the controls, and which of it came from the key: OK writes back only those and
+// what the user changed, so that a value the dialog could not read is never replaced by a stand-in.
+uint32_t shownValues[settingCount];
+bool shownFromKey[settingCount];
+
+// For a value the key could not give, the running item's setting; without the item, the default stands in.
+void takeRunningSettings(uint32_t values[settingCount], const bool fromKey[settingCount])
+{
+    bool held = holdItem();
+    if (held && liveSnapshot) {
+        EnterCriticalSection(&snapshotLock);
+        for (int i = 0; i < settingCount; ++i)
+            if (!fromKey[i])
+                values[i] = fieldValue(*liveSnapshot, settings[i].value).number;
+        LeaveCriticalSection(&snapshotLock);
+    }
+    releaseItem(held);
+}
+
+// Reads the twenty values; the key's lock and the snapshot's are taken one after the other, never together.
+void loadSettings(uint32_t values[settingCount], bool fromKey[settingCount])
 {
     DialogKey key = openDialogKey();
-    for (int i = 0; i < settingCount; ++i) {
-        values[i] = readValue(key, settings[i].value);
+    for (int i = 0; i < settingCount; ++i)
+        fromKey[i] = readValue(key, settings[i].value, &values[i]);
+    closeDialogKey(key);
+    takeRunningSettings(values, fromKey);
+    for (int i = 0; i < settingCount; ++i)
         if (settings[i].working)
             *settings[i].working = values[i];
-    }
-    closeDialogKey(key);
 }
 
 void fillControls(HWND dialog, const uint32_t values[settingCount])
@@ -168,32 +188,60 @@ void fillControls(HWND dialog, const uint32_t values[settingCount])
     }
 }
 
-void readControls(HWND dialog, uint32_t values[settingCount])
+// Whether the user moved the control away from what the showing put there.
+bool changedByUser(HWND dialog, const Setting& setting, uint32_t shown)
 {
+    switch (setting.kind) {
+    case checkBoxSetting:
+        return isChecked(dialog, setting.control) != (shown != 0);
+    case thresholdSetting:
+        return !showsThreshold(dialog, setting.control, shown);
+    case calcTypeSetting:
+        return !showsCalcType(dialog, shown);
+    case colourSetting:
+        return *setting.working != shown;
+    }
+    return false;
+}
+
+uint32_t readControl(HWND dialog, const Setting& setting)
+{
+    switch (setting.kind) {
+    case checkBoxSetting:
+        return isChecked(dialog, setting.control);
+    case thresholdSetting:
+        return readThreshold(dialog, setting.control);
+    case calcTypeSetting:
+        return readCalcType(dialog);
+    case colourSetting:
+        return *setting.working;
+    }
+    return 0;
+}
+
+// The settings that OK stores: each one read from the key or changed by the user. An untouched threshold
+// keeps its value whole, which its edit's text would give back only up to nine characters.
+int settingsToStore(HWND dialog, int indexes[settingCount], uint32_t values[settingCount])
+{
+    int count = 0;
     for (int i = 0; i < settingCount; ++i) {
         const Setting& setting = settings[i];
-        switch (setting.kind) {
-        case checkBoxSetting:
-            values[i] = isChecked(dialog, setting.control);
-            break;
-        case thresholdSetting:
-            values[i] = readThreshold(dialog, setting.control);
-            break;
-        case calcTypeSetting:
-            values[i] = readCalcType(dialog);
-            break;
-        case colourSetting:
-            values[i] = *setting.working;
-            break;
-        }
+        bool changed = changedByUser(dialog, setting, shownValues[i]);
+        if (!changed && !shownFromKey[i])
+            continue;
+        bool untouchedThreshold = setting.kind == thresholdSetting && !changed;
+        indexes[count] = i;
+        values[count] = untouchedThreshold ? shownValues[i] : readControl(dialog, setting);
+        ++count;
     }
+    return count;
 }
 
 // The item sees booleans as 0 or 1 and the numbers as signed.
-void handOver(StatusSnapshot* snapshot, const uint32_t values[settingCount])
+void handOver(StatusSnapshot* snapshot, const int indexes[], const uint32_t values[], int count)
 {
-    for (int i = 0; i < settingCount; ++i)
-        takeNumber(*snapshot, settings[i].value, values[i]);
+    for (int i = 0; i < count; ++i)
+        takeNumber(*snapshot, settings[indexes[i]].value, values[i]);
 }
 
 void onOpen(HWND dialog)
@@ -201,26 +249,28 @@ void onOpen(HWND dialog)
     insertTabs(dialog);
     SetDlgItemTextW(dialog, IDC_VERSION_LABEL, L"(PPC 2002 version)");
     showPage(dialog, 0);
-    uint32_t values[settingCount];
-    loadSettings(values);
+    loadSettings(shownValues, shownFromKey);
     connectSpins(dialog);
-    fillControls(dialog, values);
+    fillControls(dialog, shownValues);
     showGroup(dialog, controlGroup(placeholders), SW_HIDE);
     applyEnableRules(dialog);
 }
 
 void onConfirm(HWND dialog)
 {
+    int indexes[settingCount];
     uint32_t values[settingCount];
-    readControls(dialog, values);
+    int count = settingsToStore(dialog, indexes, values);
     RegistryValue stored[settingCount];
-    for (int i = 0; i < settingCount; ++i)
-        stored[i] = dwordValue(settings[i].value, values[i]);
+    for (int i = 0; i < count; ++i)
+        stored[i] = dwordValue(settings[indexes[i]].value, values[i]);
     bool held = holdItem();
-    saveValues(stored, itemAlive != 0);
+    DialogKey key = openDialogKey();
+    setValues(key.handle, stored, count);
+    closeDialogKey(key);
     if (held && liveSnapshot) {
         EnterCriticalSection(&snapshotLock);
-        handOver(liveSnapshot, values);
+        handOver(liveSnapshot, indexes, values, count);
         LeaveCriticalSection(&snapshotLock);
         settingsChanged = 1;
     }

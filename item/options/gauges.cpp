@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <cwchar>
 #include "pages.h"
 #include "../platform/text.h"
 
@@ -25,6 +26,11 @@ const int thresholdReadLength = 10;
 // Room for any 32-bit value with its sign, so that a stored value is shown whole.
 const int thresholdShowLength = 12;
 
+void formatThreshold(WCHAR (&text)[thresholdShowLength], uint32_t value)
+{
+    formatText(text, thresholdShowLength, L"%d", int32_t(value));
+}
+
 }  // namespace
 
 // The spin buttons write their position into the edits; the dialog itself reads only the edits.
@@ -40,8 +46,18 @@ void connectSpins(HWND dialog)
 void showThreshold(HWND dialog, int edit, uint32_t value)
 {
     WCHAR text[thresholdShowLength];
-    formatText(text, thresholdShowLength, L"%d", int32_t(value));
+    formatThreshold(text, value);
     SetDlgItemTextW(dialog, edit, text);
+}
+
+bool showsThreshold(HWND dialog, int edit, uint32_t value)
+{
+    WCHAR shown[thresholdShowLength];
+    formatThreshold(shown, value);
+    // One character more than any shown value, so that a longer text never matches.
+    WCHAR text[thresholdShowLength + 1] = {};
+    SendDlgItemMessageW(dialog, edit, WM_GETTEXT, thresholdShowLength + 1, reinterpret_cast<LPARAM>(text));
+    return wcscmp(text, shown) == 0;
 }
 
 // Whatever the user typed is taken as it stands: no range check, and text without digits is 0.

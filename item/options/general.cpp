@@ -48,6 +48,14 @@ void showCalcType(HWND dialog, uint32_t type)
         setChecked(dialog, calcTypeButtons[basis], type == basis);
 }
 
+bool showsCalcType(HWND dialog, uint32_t type)
+{
+    for (uint32_t basis = 0; basis < uint32_t(estimateBasisCount); ++basis)
+        if (isChecked(dialog, calcTypeButtons[basis]) != (type == basis))
+            return false;
+    return true;
+}
+
 // The all-time button is not asked: it, or no button checked, reads as the all-time average.
 uint32_t readCalcType(HWND dialog)
 {
@@ -64,10 +72,14 @@ void clearData(HWND dialog)
         return;
     const double noSum = 0.0;
     bool held = holdItem();
-    saveValues({dwordValue(ValueId::batTppTotalNbData, 0), dwordValue(ValueId::batTppChargeNbData, 0),
-                binaryValue(ValueId::batTppTotalSum, &noSum),
-                binaryValue(ValueId::batTppChargeSum, &noSum)},
-               itemAlive != 0);
+    // Each count goes first and its sum only after it: whichever write fails, the key holds the old pair, the
+    // cleared one, or a count of 0 with the old sum, which the load reads as empty.
+    DialogKey key = openDialogKey();
+    if (setValues(key.handle, {dwordValue(ValueId::batTppTotalNbData, 0)}))
+        setValues(key.handle, {binaryValue(ValueId::batTppTotalSum, &noSum)});
+    if (setValues(key.handle, {dwordValue(ValueId::batTppChargeNbData, 0)}))
+        setValues(key.handle, {binaryValue(ValueId::batTppChargeSum, &noSum)});
+    closeDialogKey(key);
     if (held && liveSnapshot) {
         EnterCriticalSection(&snapshotLock);
         liveSnapshot->tppChargeCount = 0;

@@ -14,14 +14,16 @@ DialogKey openDialogKey()
     return key;
 }
 
-uint32_t readValue(const DialogKey& key, ValueId id)
+bool readValue(const DialogKey& key, ValueId id, uint32_t* value)
 {
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (!key.opened || RegQueryValueExW(key.handle, valueName(id), nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
-                                        &size) != ERROR_SUCCESS)
-        return fallbackOf(id);
-    return value;
+    DWORD number = 0;
+    DWORD size = sizeof number;
+    LONG status = key.opened ? RegQueryValueExW(key.handle, valueName(id), nullptr, nullptr,
+                                                reinterpret_cast<BYTE*>(&number), &size)
+                             : ERROR_INVALID_HANDLE;
+    *value = status == ERROR_SUCCESS ? number : fallbackOf(id);
+    // A value missing from the key, or too long to be a number, has nothing there to lose.
+    return key.opened && (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_MORE_DATA);
 }
 
 void closeDialogKey(const DialogKey& key)

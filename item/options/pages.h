@@ -47,8 +47,9 @@ struct DialogKey {
     bool locked;
 };
 DialogKey openDialogKey();
-// A REG_DWORD value, or its fallback when it cannot be read.
-uint32_t readValue(const DialogKey& key, ValueId id);
+// A REG_DWORD value, or its fallback where the key has none; false when the key could not say (a failed open
+// or query), which leaves the fallback.
+bool readValue(const DialogKey& key, ValueId id, uint32_t* value);
 void closeDialogKey(const DialogKey& key);
 
 // Holds off collection passes while the dialog writes into the item: a pass publishes the whole copy it took
@@ -60,11 +61,15 @@ void releaseItem(bool held);
 void applyEnableRules(HWND dialog);
 void showCalcType(HWND dialog, uint32_t type);
 uint32_t readCalcType(HWND dialog);
+// Whether the buttons still show the type as showCalcType did.
+bool showsCalcType(HWND dialog, uint32_t type);
 void clearData(HWND dialog);
 
 // Gauges page
 void connectSpins(HWND dialog);
 void showThreshold(HWND dialog, int edit, uint32_t value);
 uint32_t readThreshold(HWND dialog, int edit);
+// Whether the edit still holds the text that showThreshold put there.
+bool showsThreshold(HWND dialog, int edit, uint32_t value);
 void chooseColour(HWND dialog, COLORREF* working);
 void restoreDefaultColours();

@@ -17,6 +17,8 @@ extern Flag snapshotCreated;
 extern Flag itemAlive;
 extern Flag dragActive;
 extern Flag dragMoved;
+// Set while the item's last load could not read its key: the item saves nothing until a pass loads it.
+extern Flag keyUnread;
 // Set by teardown just before stopEvent, so that a pass can see it without a wait on the event.
 extern Flag stopping;
 
@@ -28,7 +30,8 @@ extern CRITICAL_SECTION paintLock;
 // What each lock guards and which locks may be held while it is taken. One order holds for all:
 // collectLock, paintLock, registryLock, snapshotLock, each taken only while holding locks before it in
 // that order; registryLock and snapshotLock are never held together, and nothing is taken while
-// snapshotLock is held. Exported by name, so that a checker can hold the item to it.
+// snapshotLock is held. Not exported: the test build hands it to the simulated device's lock checker, and the
+// release, which has no use for it, drops it at the link.
 struct LockRule {
     CRITICAL_SECTION* lock;
     const WCHAR* name;
@@ -37,7 +40,7 @@ struct LockRule {
     CRITICAL_SECTION* mayBeHeld[2];
 };
 const int lockRuleCount = 4;
-extern "C" const LockRule lockRules[lockRuleCount];
+extern const LockRule lockRules[lockRuleCount];
 
 extern StatusSnapshot* liveSnapshot;
 extern StatusSnapshot* paintCopy;

@@ -630,13 +630,14 @@ private:
         tappedDialog = false;
         dragItem(item, from, to, 3, answerBoxes);
         boxExpectation.known = false;
-        // Confirmed as it opened: the item shows what the dialog showed, which is what the key holds, or the
-        // defaults where it cannot be read.
+        // Confirmed as it opened: the item shows what the dialog showed, which is what the key holds. Where the
+        // key could not be read the dialog showed the item's own settings and stored none of them, and the
+        // key's values come back when the item loads it again.
         if (tappedDialog) {
             description << " options";
             for (int row = 0; row < 4; ++row)
                 shown[row] = tappedDialogRows[row];
-            shownKnown = true;
+            shownKnown = !registryFaultSet;
         }
         query(!tappedDialog);
     }
@@ -684,7 +685,9 @@ private:
                 EXPECT_EQ(stored(rowValues[row]), uint32_t(chosen[row])) << "the dialog stores what it showed";
             }
         }
-        shownKnown = true;
+        // A row the dialog could not read and the user left alone is not stored: the key's value comes back
+        // when the item loads the key again.
+        shownKnown = healthy;
         if (healthy) {
             EXPECT_EQ(stored(L"Bat Yellow Level"), uint32_t(warn));
         }

@@ -66,6 +66,18 @@ const Schema schema[] = {
 };
 static_assert(sizeof schema / sizeof schema[0] == 39, "every value of the key");
 
+// A sum's count: the load empties a sum whose count it reads as 0.
+const Schema* countOf(const Schema& sum)
+{
+    const WCHAR* count = sum.offset == offsetof(StatusSnapshot, tppTotalSum)    ? L"Bat TPP Total nbData"
+                         : sum.offset == offsetof(StatusSnapshot, tppChargeSum) ? L"Bat TPP Charge nbData"
+                                                                                : nullptr;
+    for (const Schema& value : schema)
+        if (count && wcscmp(value.name, count) == 0)
+            return &value;
+    return nullptr;
+}
+
 DWORD storedSize(Field field)
 {
     switch (field) {
@@ -214,6 +226,8 @@ TEST_F(BadInput, EveryValueDamagedKeepsTheFallbacksAndTheItemRuns)
                 const StatusSnapshot& reference = firstRunStart ? firstRun : used;
                 std::basic_string<uint8_t> want =
                     &other == &value && !firstRunStart ? expected : kept(other, storedForm(reference, other));
+                if (countOf(other) == &value && expected == std::basic_string<uint8_t>(4, 0))
+                    want.assign(sizeof(double), 0);
                 EXPECT_EQ(kept(other, storedForm(loaded, other)), want)
                     << what << ": " << std::string(other.name, other.name + wcslen(other.name));
             }

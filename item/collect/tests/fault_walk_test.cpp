@@ -132,16 +132,24 @@ TEST_F(FaultWalk, EachFirstRunWriteFailedInTurn)
     }
 }
 
-// A read that fails is taken as a missing value: the load ends exactly as it does on a key without that
-// value (whose fallbacks the store's own tests check), for every value and for the type query of "Current
-// Ticks", which comes before its read. The read of "Current Ticks" itself failing leaves the tick count of the
-// load, which the pass then saves anyway.
+// A read that fails leaves its value where a missing one would be (whose fallbacks the store's own tests
+// check), for every value and for the type query of "Current Ticks", which comes before its read and no longer
+// makes a first run: the whole key is read as it stands. Nothing is written while the load stands failed, and
+// the next pass loads the key again and runs as a start at that moment would.
 TEST_F(FaultWalk, EachLoadReadFailedInTurn)
 {
+    const uint32_t start = now;
     storeKey(usedKey());
     firstPass();
     StatusSnapshot intact = *liveSnapshot;
     ASSERT_EQ(deviceCalls(L"RegQueryValueExW"), 40) << "the type of \"Current Ticks\", then every value";
+    now = start + 1000;
+    setDeviceClock(now);
+    storeKey(usedKey());
+    deviceResetCounts();
+    firstPass();
+    StatusSnapshot startedLater = *liveSnapshot;
+    WriteCounts laterWrites = registryWrites();
 
     std::vector<std::pair<std::wstring, DWORD>> reads;
     for (const std::wstring& name : itemValueNames())
@@ -150,8 +158,11 @@ TEST_F(FaultWalk, EachLoadReadFailedInTurn)
     for (const auto& read : reads) {
         const WCHAR* name = read.first.c_str();
         std::string what = "read " + std::to_string(read.second) + " of " + narrow(name) + " failing";
+        now = start;
+        setDeviceClock(now);
+        bool typeQuery = read.first == L"Current Ticks" && read.second == 1;
         StatusSnapshot expected = intact;
-        if (read.second == 1) {
+        if (read.second == 1 && !typeQuery) {
             storeKey(usedKey().remove(name));
             firstPass();
             expected = *liveSnapshot;
@@ -164,7 +175,13 @@ TEST_F(FaultWalk, EachLoadReadFailedInTurn)
         deviceSetFault(L"RegQueryValueExW", name, faultOff);
         EXPECT_EQ(deviceCalls(L"RegQueryValueExW"), 40) << what << ": the load reads on after the failure";
         EXPECT_TRUE(sameStored(*liveSnapshot, expected)) << what;
+        EXPECT_EQ(deviceRegistryWrites(nullptr), 0) << what << ": nothing is written over the key";
         EXPECT_TRUE(openCounts() == before) << what << ": no key left open";
+
+        nextPass(window, true);
+        EXPECT_TRUE(sameStored(*liveSnapshot, startedLater)) << what << ": the next pass loads the key";
+        EXPECT_EQ(registryWrites(), laterWrites) << what;
+        EXPECT_TRUE(openCounts() == before) << what << ": no key left open after the next load";
     }
 }
 

@@ -205,7 +205,8 @@ TEST_F(Store, MissingStartTimeIsTheMomentOfTheLoad)
 // A stored value shorter than its buffer lies over the first-run value; a longer one is a failed read.
 TEST_F(Store, ShortValuesLieOverTheFirstRunValueAndLongOnesFail)
 {
-    const uint8_t pattern[20] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA,
+    // Its first six bytes, laid over the load's time, still make a time: May 2025, a Tuesday.
+    const uint8_t pattern[20] = {0xE9, 0x07, 0x05, 0x00, 0x02, 0x00, 0x77, 0x88, 0x99, 0xAA,
                                  0xBB, 0xCC, 0xDD, 0xEE, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5};
     SYSTEMTIME now = deviceClockTime();
     SYSTEMTIME shortTime = now;
@@ -293,6 +294,96 @@ TEST_F(Store, UnreachableKeyGivesFirstRunValuesAndIsNeverCreated)
     }
 }
 
+// Stored values that the item cannot run on load as missing ones: a sum beside a count of 0 (what a clearing
+// leaves when the sum's write failed), a smallest step below one point, a start time that is no time.
+TEST_F(Store, UnusableValuesLoadAsMissing)
+{
+    const SYSTEMTIME stored = {2025, 12, 3, 24, 18, 30, 15, 0};
+    const struct {
+        const char* what;
+        KeyValues key;
+        double totalSum, chargeSum;
+        int32_t minLevelStep;
+        SYSTEMTIME startTime;  // wYear 0: the moment of the load
+    } cases[] = {
+        {"total sum without its count", usedKey().dword(L"Bat TPP Total nbData", 0), 0.0, 1000.0, 2, stored},
+        {"charge sum without its count", usedKey().dword(L"Bat TPP Charge nbData", 0), 3000.0, 0.0, 2, stored},
+        {"both counts 0", usedKey().dword(L"Bat TPP Total nbData", 0).dword(L"Bat TPP Charge nbData", 0), 0.0, 0.0,
+         2, stored},
+        {"sums with counts", usedKey().dword(L"Bat TPP Total nbData", 1).dword(L"Bat TPP Charge nbData", 1), 3000.0,
+         1000.0, 2, stored},
+        {"smallest step 0", usedKey().dword(L"Minimum Bat Lvl Increment", 0), 3000.0, 1000.0, 100, stored},
+        {"smallest step below 0", usedKey().dword(L"Minimum Bat Lvl Increment", uint32_t(-4)), 3000.0, 1000.0, 100,
+         stored},
+        {"smallest step 1", usedKey().dword(L"Minimum Bat Lvl Increment", 1), 3000.0, 1000.0, 1, stored},
+        {"start time all zero", usedKey().time(L"Up Since Start TIme", SYSTEMTIME{}), 3000.0, 1000.0, 2, {}},
+        {"start time month 13", usedKey().time(L"Up Since Start TIme", {2025, 13, 3, 24, 18, 30, 15, 0}), 3000.0,
+         1000.0, 2, {}},
+        {"start time 29 February 2025", usedKey().time(L"Up Since Start TIme", {2025, 2, 6, 29, 8, 0, 0, 0}),
+         3000.0, 1000.0, 2, {}},
+        {"start time 31 April", usedKey().time(L"Up Since Start TIme", {2025, 4, 4, 31, 8, 0, 0, 0}), 3000.0,
+         1000.0, 2, {}},
+        {"start time at hour 24", usedKey().time(L"Up Since Start TIme", {2025, 12, 3, 24, 24, 0, 0, 0}), 3000.0,
+         1000.0, 2, {}},
+        {"start time at second 60", usedKey().time(L"Up Since Start TIme", {2025, 12, 3, 24, 8, 0, 60, 0}), 3000.0,
+         1000.0, 2, {}},
+        {"start time 29 February 2024", usedKey().time(L"Up Since Start TIme", {2024, 2, 4, 29, 23, 59, 59, 999}),
+         3000.0, 1000.0, 2, {2024, 2, 4, 29, 23, 59, 59, 999}},
+    };
+    for (const auto& test : cases) {
+        storeKey(test.key);
+        deviceResetCounts();
+        load();
+        EXPECT_EQ(snapshot.tppTotalSum, test.totalSum) << test.what;
+        EXPECT_EQ(snapshot.tppChargeSum, test.chargeSum) << test.what;
+        EXPECT_EQ(snapshot.minLevelStep, test.minLevelStep) << test.what;
+        SYSTEMTIME expected = test.startTime.wYear ? test.startTime : deviceClockTime();
+        EXPECT_TRUE(sameTime(snapshot.upCounterStartTime, expected)) << test.what;
+        EXPECT_EQ(deviceRegistryWrites(nullptr), 0) << test.what << ": nothing is written back";
+    }
+}
+
+// A load that could not read the key writes nothing, and the item saves nothing after it, until a later load
+// reads the key: then the stored values win over what the item ran on meanwhile.
+TEST_F(Store, AFailedLoadWritesNothingUntilALaterLoadReadsTheKey)
+{
+    const struct {
+        const char* what;
+        const WCHAR* call;
+        const WCHAR* target;
+    } cases[] = {
+        {"failed open", L"RegOpenKeyExW", nullptr},
+        {"failed type query", L"RegQueryValueExW", L"Current Ticks"},
+        {"failed read of a count", L"RegQueryValueExW", L"Bat TPP Total nbData"},
+        {"failed read of the start date", L"RegQueryValueExW", L"Start Date"},
+    };
+    for (const auto& test : cases) {
+        storeKey(usedKey());
+        deviceResetCounts();
+        ASSERT_TRUE(deviceSetFault(test.call, test.target, faultOnce));
+        load();
+        deviceSetFault(test.call, test.target, faultOff);
+        EXPECT_TRUE(keyUnread) << test.what;
+        saveValues({dwordValue(ValueId::batTppTotalNbData, 1), dwordValue(ValueId::currentTicks, loadTicks)});
+        EXPECT_EQ(deviceRegistryWrites(nullptr), 0) << test.what << ": neither the load nor a save writes";
+
+        snapshot.tppTotalCount = 1;
+        snapshot.batteryWarnLevel = 99;
+        retryLoad(&snapshot, loadTicks + 2000);
+        EXPECT_FALSE(keyUnread) << test.what;
+        EXPECT_EQ(snapshot.tppTotalCount, 30u) << test.what << ": the stored count wins";
+        EXPECT_EQ(snapshot.batteryWarnLevel, 40) << test.what;
+        EXPECT_STREQ(snapshot.startDateText, L"June 2, 2024") << test.what;
+        EXPECT_EQ(deviceRegistryWrites(nullptr), 0) << test.what;
+        saveValues({dwordValue(ValueId::currentTicks, loadTicks + 2000)});
+        EXPECT_EQ(storedDword(L"Current Ticks"), loadTicks + 2000) << test.what << ": saves go on";
+
+        deviceResetCounts();
+        retryLoad(&snapshot, loadTicks + 4000);
+        EXPECT_EQ(deviceCalls(L"RegOpenKeyExW"), 0) << test.what << ": a loaded key is not loaded again";
+    }
+}
+
 TEST_F(Store, SavesUseEachValuesTypeAndSize)
 {
     snapshot.tppTotalSum = 1234.5;
@@ -317,33 +408,26 @@ TEST_F(Store, SavesUseEachValuesTypeAndSize)
     EXPECT_EQ(deviceRegistryWrites(nullptr), 6) << "one write for each value";
 }
 
-struct HeldSave {
-    bool lockRegistry;
-};
-
-DWORD WINAPI saveOneValue(void* parameter)
+DWORD WINAPI saveOneValue(void*)
 {
-    saveValues({dwordValue(ValueId::currentTicks, 5)}, static_cast<HeldSave*>(parameter)->lockRegistry);
+    saveValues({dwordValue(ValueId::currentTicks, 5)});
     return 0;
 }
 
-// A save holds registryLock from the open to the close, unless its caller runs outside the item.
-TEST_F(Store, SaveHoldsTheRegistryLockUnlessToldNotTo)
+// A save holds registryLock from the open to the close.
+TEST_F(Store, SaveHoldsTheRegistryLock)
 {
-    for (bool lockRegistry : {true, false}) {
-        HeldSave save = {lockRegistry};
-        ASSERT_TRUE(deviceHoldCall(L"RegSetValueExW"));
-        HANDLE saver = CreateThread(nullptr, 0, saveOneValue, &save, 0, nullptr);
-        ASSERT_TRUE(deviceWaitForHeldCall(30000)) << "the save never reached the registry";
-        bool lockFree = TryEnterCriticalSection(&registryLock);
-        if (lockFree)
-            LeaveCriticalSection(&registryLock);
-        deviceReleaseHeldCall();
-        WaitForSingleObject(saver, INFINITE);
-        CloseHandle(saver);
-        EXPECT_EQ(lockFree, !lockRegistry) << "lockRegistry " << lockRegistry;
-        EXPECT_EQ(storedDword(L"Current Ticks"), 5u);
-    }
+    ASSERT_TRUE(deviceHoldCall(L"RegSetValueExW"));
+    HANDLE saver = CreateThread(nullptr, 0, saveOneValue, nullptr, 0, nullptr);
+    ASSERT_TRUE(deviceWaitForHeldCall(30000)) << "the save never reached the registry";
+    bool lockFree = TryEnterCriticalSection(&registryLock);
+    if (lockFree)
+        LeaveCriticalSection(&registryLock);
+    deviceReleaseHeldCall();
+    WaitForSingleObject(saver, INFINITE);
+    CloseHandle(saver);
+    EXPECT_FALSE(lockFree);
+    EXPECT_EQ(storedDword(L"Current Ticks"), 5u);
 }
 
 }  // namespace

@@ -52,6 +52,15 @@ const NamedValue defaults[] = {
     {L"Warning Color", 0x0000FFFF}, {L"Critical Color", 0x000000FF},
 };
 
+template <int count>
+KeyValues keyOf(const NamedValue (&values)[count])
+{
+    KeyValues key;
+    for (const NamedValue& value : values)
+        key.dword(value.name, value.value);
+    return key;
+}
+
 template <typename Controls>
 void expectEnabled(HWND dialog, const Controls& controls, bool enabled, const char* what)
 {
@@ -203,10 +212,7 @@ TEST_F(Options, StoredSettingsAreShownAndStoredAgainAtOk)
         {L"ResetBatTime", 1},         {L"Ignore Unreal Drain", 1},  {L"Normal Color", 0x00123456},
         {L"Warning Color", 0x00654321}, {L"Critical Color", 0x00ABCDEF},
     };
-    KeyValues key;
-    for (const NamedValue& value : stored)
-        key.dword(value.name, value.value);
-    storeKey(key);
+    storeKey(keyOf(stored));
     show([](HWND dialog) {
         const std::pair<int, bool> boxes[] = {{1000, false}, {1001, true}, {1002, true}, {1003, false}, {1004, true},
                                               {1005, false}, {1006, true}, {1011, true}, {1034, true}, {1038, true},
@@ -221,9 +227,8 @@ TEST_F(Options, StoredSettingsAreShownAndStoredAgainAtOk)
     });
     for (const NamedValue& value : stored) {
         bool isVoltage = lstrcmpW(value.name, L"Show Battery Voltage") == 0;
-        bool isLong = lstrcmpW(value.name, L"Progmem Red Level") == 0;
-        // A check box stores 0 or 1; an edit gives back only its first nine characters.
-        expectStored(value.name, isVoltage ? 1 : isLong ? uint32_t(-21474836) : value.value);
+        // A check box stores 0 or 1; an untouched edit gives back its value whole, however long its text.
+        expectStored(value.name, isVoltage ? 1 : value.value);
     }
 }
 
@@ -620,6 +625,116 @@ TEST_F(Options, ClearDataAsksAndEmptiesTheStatisticsOnlyOnYes)
         EXPECT_EQ(boxes[0].defaultButton, IDNO);
         for (const NamedValue& value : untouched)
             expectStored(value.name, value.value);
+    }
+}
+
+// Whichever of the four writes fails, each statistic is left whole: its old count and sum, both cleared, or a
+// cleared count beside its old sum, which the load reads as empty. Never a new count beside a stale sum.
+TEST_F(Options, ClearDataLeavesEachStatisticConsistentWhicheverWriteFails)
+{
+    const struct {
+        const WCHAR* count;
+        const WCHAR* sum;
+    } statistics[] = {{L"Bat TPP Total nbData", L"Bat TPP Total Sum"},
+                      {L"Bat TPP Charge nbData", L"Bat TPP Charge Sum"}};
+    for (const WCHAR* failing :
+         {L"Bat TPP Total nbData", L"Bat TPP Total Sum", L"Bat TPP Charge nbData", L"Bat TPP Charge Sum"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(failing)) + " failing");
+        storeKey(KeyValues()
+                     .dword(L"Bat TPP Total nbData", 40)
+                     .real(L"Bat TPP Total Sum", 12000.0)
+                     .dword(L"Bat TPP Charge nbData", 10)
+                     .real(L"Bat TPP Charge Sum", 3000.0));
+        ASSERT_TRUE(deviceSetFault(L"RegSetValueExW", failing, faultOnce));
+        queueAnswer(press(IDYES));
+        show([](HWND dialog) { click(dialog, IDC_CLEAR_DATA); });
+        deviceSetFault(L"RegSetValueExW", failing, faultOff);
+        for (const auto& statistic : statistics) {
+            uint32_t count = storedValue(statistic.count).dword();
+            bool sumCleared = storedValue(statistic.sum).allZero();
+            bool failedHere = lstrcmpW(failing, statistic.count) == 0 || lstrcmpW(failing, statistic.sum) == 0;
+            EXPECT_EQ(count == 0, lstrcmpW(failing, statistic.count) != 0) << "a count not failed is cleared";
+            EXPECT_FALSE(count != 0 && sumCleared) << "a count beside a cleared sum";
+            EXPECT_EQ(sumCleared, !failedHere) << "the sum is cleared unless its pair failed";
+        }
+    }
+}
+
+// A failed read is not a default: OK with nothing changed writes back exactly what the key held, whichever
+// of the twenty reads failed, and a failed open of the key writes nothing at all.
+TEST_F(Options, OkAfterAFailedReadRevertsNothing)
+{
+    // Each value unlike its default (the type 1 for 2, the flags the other way), so that a default written
+    // in its place shows.
+    NamedValue stored[20];
+    for (int i = 0; i < 20; ++i) {
+        uint32_t value = defaults[i].value;
+        stored[i] = {defaults[i].name, value <= 1 ? 1 - value : value == 2 ? 1 : value ^ 0x00102030};
+    }
+    for (int nth = 0; nth <= 20; ++nth) {
+        SCOPED_TRACE(nth ? "read " + std::to_string(nth) + " failing" : std::string("the open failing"));
+        storeKey(keyOf(stored));
+        deviceResetCounts();
+        if (nth)
+            ASSERT_TRUE(deviceSetFaultAt(L"RegQueryValueExW", nullptr, faultNth, DWORD(nth)));
+        else
+            ASSERT_TRUE(deviceSetFault(L"RegOpenKeyExW", nullptr, faultOnce));
+        show([](HWND) {});
+        deviceSetFault(L"RegQueryValueExW", nullptr, faultOff);
+        deviceSetFault(L"RegOpenKeyExW", nullptr, faultOff);
+        for (const NamedValue& value : stored)
+            expectStored(value.name, value.value);
+        EXPECT_EQ(deviceRegistryWrites(nullptr), nth ? 19 : 0) << "the values read are written back";
+        if (nth)
+            EXPECT_EQ(deviceRegistryWrites(stored[nth - 1].name), 0) << "the reads go in the order of the writes";
+    }
+}
+
+// Without the item, a value that could not be read shows its default but is stored only if the user changes
+// it; what the user typed or clicked is stored as usual.
+TEST_F(Options, AnUnreadValueIsStoredOnlyWhenTheUserChangesIt)
+{
+    const struct {
+        const WCHAR* name;
+        uint32_t stored;         // unlike the default the dialog shows for it
+        uint32_t storedBefore;   // before the change
+        std::function<void(HWND)> change;
+        uint32_t expected;       // after the change
+    } cases[] = {
+        {L"Bat Red Level", 10, 10, [](HWND dialog) { typeText(dialog, IDC_BATTERY_CRITICAL, L"33"); }, 33},
+        {L"Show Battery Voltage", 1, 0, [](HWND dialog) { click(dialog, IDC_SHOW_VOLTAGE); }, 1},
+        {L"Time Calc Type", 1, 2, [](HWND dialog) { click(dialog, IDC_CALC_CURRENT); }, 0},
+        {L"Ignore Unreal Drain", 1, 0, [](HWND dialog) { click(dialog, IDC_IGNORE_UNREAL_DRAIN); }, 1},
+        {L"Show Battery Info", 0, 1, [](HWND dialog) { click(dialog, IDC_SHOW_BATTERY_INFO); }, 0},
+    };
+    for (const auto& test : cases) {
+        for (bool changed : {false, true}) {
+            SCOPED_TRACE(testing::PrintToString(std::wstring(test.name)) + (changed ? " changed" : " untouched"));
+            storeKey(KeyValues().dword(test.name, changed ? test.storedBefore : test.stored));
+            ASSERT_TRUE(deviceSetFault(L"RegQueryValueExW", test.name, faultOnce));
+            show([&](HWND dialog) {
+                if (changed)
+                    test.change(dialog);
+            });
+            deviceSetFault(L"RegQueryValueExW", test.name, faultOff);
+            expectStored(test.name, changed ? test.expected : test.stored);
+        }
+    }
+}
+
+// An edit the user left alone gives back the stored value whole, even where its text is longer than the
+// nine characters that a typed threshold is read to.
+TEST_F(Options, UntouchedThresholdsAreStoredAsTheyWere)
+{
+    for (uint32_t value : {2147483647u, 2147483648u, 4294967295u, 1000000000u, 0u, 55u}) {
+        SCOPED_TRACE(testing::Message() << "stored " << value);
+        storeKey(KeyValues().dword(L"Bat Yellow Level", value).dword(L"Mem Red Level", value));
+        show([](HWND dialog) {
+            selectPage(dialog, gaugesPage);
+            typeText(dialog, IDC_STORAGE_CRITICAL, L"1234567890");
+        });
+        expectStored(L"Bat Yellow Level", value);
+        expectStored(L"Mem Red Level", 123456789);
     }
 }
 

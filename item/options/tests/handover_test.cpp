@@ -173,6 +173,41 @@ TEST_F(HandOver, EachWriteOfOkFailedInTurn)
     }
 }
 
+// A key that could not be opened: the dialog shows the running item's own settings, and OK with nothing
+// changed writes nothing over the key and leaves the item as it was.
+TEST_F(HandOver, AKeyThatCannotBeOpenedShowsTheItemsSettingsAndOkWritesNothing)
+{
+    liveSnapshot->batteryWarnLevel = 33;
+    liveSnapshot->showVoltage = 1;
+    liveSnapshot->showStorageInfo = 0;
+    liveSnapshot->timeCalcType = 1;
+    storeKey(KeyValues().dword(L"Bat Yellow Level", 60).dword(L"Show Battery Voltage", 0));
+    StatusSnapshot before = *liveSnapshot;
+    deviceResetCounts();
+    ASSERT_TRUE(deviceSetFault(L"RegOpenKeyExW", nullptr, faultOnce));
+    show([](HWND dialog) {
+        EXPECT_EQ(controlText(dialog, IDC_BATTERY_WARN), L"33");
+        EXPECT_TRUE(boxChecked(dialog, IDC_SHOW_VOLTAGE));
+        EXPECT_FALSE(boxChecked(dialog, IDC_SHOW_STORAGE_INFO));
+        EXPECT_TRUE(boxChecked(dialog, IDC_CALC_CHARGE_AVERAGE));
+    });
+    deviceSetFault(L"RegOpenKeyExW", nullptr, faultOff);
+    EXPECT_EQ(deviceRegistryWrites(nullptr), 0);
+    EXPECT_EQ(storedValue(L"Bat Yellow Level").dword(), 60u);
+    EXPECT_EQ(storedValue(L"Show Battery Voltage").dword(), 0u);
+    EXPECT_EQ(memcmp(liveSnapshot, &before, sizeof before), 0);
+
+    // What the user changes is stored and handed over, the rest still not.
+    ASSERT_TRUE(deviceSetFault(L"RegOpenKeyExW", nullptr, faultOnce));
+    show([](HWND dialog) { click(dialog, IDC_SHOW_VOLTAGE); });
+    deviceSetFault(L"RegOpenKeyExW", nullptr, faultOff);
+    EXPECT_EQ(deviceRegistryWrites(nullptr), 1);
+    EXPECT_EQ(storedValue(L"Show Battery Voltage").dword(), 0u);
+    EXPECT_EQ(liveSnapshot->showVoltage, 0);
+    EXPECT_EQ(storedValue(L"Bat Yellow Level").dword(), 60u);
+    EXPECT_EQ(liveSnapshot->batteryWarnLevel, 33);
+}
+
 // Clear Data acts at once, without ending the dialog and without raising settingsChanged.
 TEST_F(HandOver, ClearDataEmptiesTheLiveStatisticsOnlyOnYes)
 {
