@@ -75,15 +75,21 @@ bool lockAwaited(CRITICAL_SECTION& lock)
     return *static_cast<volatile LONG*>(&lock.LockCount) > 0;
 }
 
-TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublishing)
+// External power plugged in a second on, so that the main battery's area changes: "Charging".
+void plugInAfterASecond(uint32_t& now)
 {
-    settle();  // no paint yet: liveSnapshot holds no layout, and neither does the next pass's copy
     DevicePower power;
     deviceGetPower(&power);
-    power.acLine = 1;  // the main battery's area changes: "Charging"
+    power.acLine = 1;
     deviceSetPower(&power);
     now += 1000;
     deviceSetTicks(now);
+}
+
+TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublishing)
+{
+    settle();  // no paint yet: liveSnapshot holds no layout, and neither does the next pass's copy
+    plugInAfterASecond(now);
     deviceResetCounts();
     ASSERT_TRUE(deviceHoldCall(L"GetSystemPowerStatusEx2"));
     HANDLE pass = CreateThread(nullptr, 0, passWithWindow, window, 0, nullptr);
@@ -131,12 +137,7 @@ TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublish
 TEST_F(Pass, AsksForItsRepaintsOnlyBetweenPaints)
 {
     settle();
-    DevicePower power;
-    deviceGetPower(&power);
-    power.acLine = 1;  // the main battery's area changes: "Charging"
-    deviceSetPower(&power);
-    now += 1000;
-    deviceSetTicks(now);
+    plugInAfterASecond(now);
     deviceResetCounts();
     EnterCriticalSection(&paintLock);
     HANDLE pass = CreateThread(nullptr, 0, passWithWindow, window, 0, nullptr);
