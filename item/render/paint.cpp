@@ -275,29 +275,16 @@ MovableBoxes movableBoxes(const StatusSnapshot& s)
             {s.softResetDirtyRect, s.upCounterDirtyRect}};
 }
 
-void addToArea(RECT& area, const RECT& box)
-{
-    if (box.left >= box.right || box.top >= box.bottom)
-        return;
-    if (area.left >= area.right || area.top >= area.bottom) {
-        area = box;
-        return;
-    }
-    area = {std::min(area.left, box.left), std::min(area.top, box.top), std::max(area.right, box.right),
-            std::max(area.bottom, box.bottom)};
-}
-
 // The update region of a partial paint held only the areas the boxes had before: what a row's moved boxes
 // left and what they cover now is painted again, one rectangle for the row, so that one more paint finishes
 // the change.
-template <size_t count>
-void repaintIfMoved(HWND window, const RECT (&before)[count], const RECT (&after)[count])
+void repaintIfMoved(HWND window, const RECT* before, const RECT* after, size_t count)
 {
     RECT area = {};
     for (size_t at = 0; at < count; ++at)
         if (!EqualRect(&before[at], &after[at])) {
-            addToArea(area, before[at]);
-            addToArea(area, after[at]);
+            UnionRect(&area, &area, &before[at]);
+            UnionRect(&area, &area, &after[at]);
         }
     if (area.left < area.right && area.top < area.bottom)
         InvalidateRect(window, &area, TRUE);
@@ -309,17 +296,9 @@ void repaintMovedBoxes(HWND window, const MovableBoxes& before, const StatusSnap
     if (!before.laidOut)
         return;
     if (shown.showBatteryInfo)
-        repaintIfMoved(window, before.battery, after.battery);
+        repaintIfMoved(window, before.battery, after.battery, sizeof after.battery / sizeof *after.battery);
     if (shown.showUpTimeInfo)
-        repaintIfMoved(window, before.upTime, after.upTime);
-}
-
-// The item's own repaints never reach the client's left edge (the item icon's margin), so an update box
-// that spans the whole client is a repaint of the whole window, which drew every box where it now lies.
-bool paintsWholeWindow(const PAINTSTRUCT& paint, const RECT& client)
-{
-    return paint.rcPaint.left <= client.left && paint.rcPaint.top <= client.top &&
-           paint.rcPaint.right >= client.right && paint.rcPaint.bottom >= client.bottom;
+        repaintIfMoved(window, before.upTime, after.upTime, sizeof after.upTime / sizeof *after.upTime);
 }
 
 }  // namespace
@@ -368,7 +347,9 @@ void paintItem(HWND window)
     SelectObject(dc, replacedFont);
     DeleteObject(itemFont);
     EndPaint(window, &paint);
-    if (!paintsWholeWindow(paint, client))
+    // The item's own repaints never reach the client's left edge (the item icon's margin): an update box of
+    // the whole client is a repaint of the whole window, which drew every box where it now lies.
+    if (!EqualRect(&paint.rcPaint, &client))
         repaintMovedBoxes(window, before, *paintCopy);
     LeaveCriticalSection(&paintLock);
 }
