@@ -55,10 +55,10 @@ void paceDeviceTime()
     if (itemDialogOpen())
         return;
     letDeviceTimePass(uint64_t(real < longestCatchUp ? real : longestCatchUp) * pacing.speed);
-    // As a box or dialog of the item closes, the Today screen asks at once: the settings a dialog's OK hands
-    // over keep the item from taking taps until the next refresh query.
-    // So does a turn of the device's minute, which at a high speed comes many times between two of the
-    // Today screen's own queries: the item's times keep up with the panel's clock.
+    // Besides every 2 s, the Today screen asks at once as a box or dialog of the item closes (the settings a
+    // dialog's OK hands over keep the item from taking taps until the next query), and as the device's
+    // minute turns, which at a high speed comes many times between two such queries: the item's times keep
+    // up with the panel's clock.
     bool dialogClosed = itemDialogClosed();
     bool minuteTurned = deviceTicks() / 60000 != lastQueryMinute;
     if (host.todayInFront && (dialogClosed || minuteTurned || !lastQuery || now - lastQuery >= queryPeriod)) {
