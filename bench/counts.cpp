@@ -1,4 +1,5 @@
-// Counted figures of passes: registry writes, invalidated area, and passes per minute of device time.
+// Counted figures of passes: registry writes, invalidated area, paints per change and passes per minute of
+// device time.
 #include <windows.h>
 #include <algorithm>
 #include <set>
@@ -145,6 +146,35 @@ void addAreaRow(const std::string& figure, const std::string& brief, const std::
                      !whole && sameRects(invalidated, expected), "not the flagged areas' rectangles"});
 }
 
+// The item window's paints, counted in front of its own window procedure.
+WNDPROC itemProcedure;
+int paints;
+
+LRESULT CALLBACK countingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT)
+        ++paints;
+    return CallWindowProcW(itemProcedure, window, message, wParam, lParam);
+}
+
+// The paints from a change until the item is at rest again, repaints the paints asked for included.
+template <typename Change>
+int paintsFor(Change change)
+{
+    itemProcedure = WNDPROC(SetWindowLongPtrW(host.item, GWLP_WNDPROC, LONG_PTR(countingProcedure)));
+    paints = 0;
+    change();
+    settle();
+    SetWindowLongPtrW(host.item, GWLP_WNDPROC, LONG_PTR(itemProcedure));
+    return paints;
+}
+
+void addPaintsRow(const std::string& figure, const std::string& brief, int counted)
+{
+    table.push_back({figure, brief, formatted("%d", counted), "", "-", "", formatted("%d", counted), "= 1",
+                     "one paint draws the whole change", counted == 1, formatted("%d paints, not 1", counted)});
+}
+
 void addPassesRow(const std::string& figure, const std::string& brief, int passes, int goal)
 {
     table.push_back({figure, brief, formatted("%d", passes), "", "-", "", formatted("%d", passes),
@@ -209,6 +239,33 @@ void countInvalidatedArea()
     countedPass();
     addAreaRow("Invalidated area, counted level drop (the estimate appears)", "Repainted: counted level drop",
                {&StatusSnapshot::mainDirtyRect, &StatusSnapshot::remainingDirtyRect});
+}
+
+// A change of layout as the options dialog's OK hands it to the running item: the backup gauge switched off
+// moves the main gauge and the texts after it.
+void switchBackupGaugeOff()
+{
+    EnterCriticalSection(&snapshotLock);
+    liveSnapshot->showBackupBattery = 0;
+    LeaveCriticalSection(&snapshotLock);
+    settingsChanged = 1;
+}
+
+void countPaintsPerChange()
+{
+    startFullItem();
+    int layout = paintsFor([] {
+        switchBackupGaugeOff();
+        queryItem();
+    });
+    addPaintsRow("Paints per change: a change of layout (the backup gauge switched off)", "Paints: layout change",
+                 layout);
+
+    setMainLevel(99);
+    addPaintsRow("Paints per change: a level drop", "Paints: level drop", paintsFor(queryItem));
+
+    letTicksMove(60000);
+    addPaintsRow("Paints per change: the up-time texts' minute turns", "Paints: minute turn", paintsFor(queryItem));
 }
 
 void countPassesPerMinute()

@@ -7,6 +7,7 @@
 #include "control.h"
 #include "floors.h"
 #include "host.h"
+#include "imports.h"
 #include "locks.h"
 #include "paintlog.h"
 #include "table.h"
@@ -197,6 +198,20 @@ void takenCopy()
     takeSnapshot(&copyTarget);
 }
 
+void* platformLockCall(const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name));
+}
+
+// The item's copy under the lock as the platform takes and leaves it: the simulated device checks the lock
+// order inside each of its lock calls, which costs several copies and is no part of the item.
+double perCopyUnderPlatformLock()
+{
+    ImportWatch enter("EnterCriticalSection", platformLockCall("EnterCriticalSection"));
+    ImportWatch leave("LeaveCriticalSection", platformLockCall("LeaveCriticalSection"));
+    return perCopy(takenCopy);
+}
+
 // The middle of the memory mode's area, whose tap opens no box and changes a few fields and one value.
 POINT memoryModePoint()
 {
@@ -227,10 +242,11 @@ void reloadAndPaint()
 void timeCopyAndLockHolds()
 {
     double bare = perCopy(bareCopy);
-    double taken = perCopy(takenCopy);
+    double taken = perCopyUnderPlatformLock();
     addRatioRow(formatted("Whole-record copy under snapshotLock (StatusSnapshot, %d bytes, in cache)",
                           int(sizeof(StatusSnapshot))),
-                "Record copy under the lock", taken, bare, 2.0, "", "bare copy", "%.2f us");
+                "Record copy under the lock", taken, bare, 2.0,
+                "the platform's lock calls, without the device's order checks", "bare copy", "%.2f us");
     table.back().goalNote = "taking and leaving the lock cost less than the copy";
 
     settle();

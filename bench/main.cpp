@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     timeCopyAndLockHolds();
     countPassWrites();
     countInvalidatedArea();
+    countPaintsPerChange();
     countPassesPerMinute();
     unloadItem();
     emptyKey();

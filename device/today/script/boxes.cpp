@@ -1,5 +1,6 @@
 // Message boxes, found from a CBT hook as they activate and ended by pressing the button the script chose.
 #include "boxes.h"
+#include <commctrl.h>
 #include <algorithm>
 #include <deque>
 #include <string>
@@ -22,6 +23,7 @@ struct QueuedAnswer {
 std::deque<QueuedAnswer> pendingAnswers;
 std::vector<HWND> openDialogs;
 HWND waitingBox;  // a box left to the person
+bool dialogClosed;
 void (*otherDialogActivated)(HWND);
 
 int childCount(HWND window)
@@ -108,6 +110,32 @@ LRESULT CALLBACK endingButtonProcedure(HWND dialog, UINT message, WPARAM wParam,
     return CallWindowProcW(original, dialog, message, wParam, lParam);
 }
 
+// Wine hides a window that a window manager manages only once the manager has taken it, and waits up to 2 s
+// for that where none answers (a bare X server, as the window's tests and benchmark run it); the host's
+// thread, and every tap, waits with it. On the display the item's boxes and dialogs leave the screen as they
+// are destroyed, right after, without being hidden first.
+LRESULT CALLBACK goesWithoutHiding(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_WINDOWPOSCHANGING)
+        reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~UINT(SWP_HIDEWINDOW);
+    else if (message == WM_DESTROY)
+        dialogClosed = true;
+    else if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, goesWithoutHiding, 0);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The platform centres a box on the screen, which on the device is the Today screen's.
+void centreOverToday(HWND box)
+{
+    RECT today, frame;
+    GetWindowRect(host.todayWindow, &today);
+    GetWindowRect(box, &frame);
+    int x = (today.left + today.right - (frame.right - frame.left)) / 2;
+    int y = (today.top + today.bottom - (frame.bottom - frame.top)) / 2;
+    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_ACTIVATE) {
@@ -115,8 +143,14 @@ LRESULT CALLBACK onCbt(int code, WPARAM wParam, LPARAM lParam)
         WCHAR className[16] = {};
         GetClassNameW(window, className, 16);
         if (lstrcmpW(className, L"#32770") == 0) {
-            if (std::find(openDialogs.begin(), openDialogs.end(), window) == openDialogs.end())
+            bool first = std::find(openDialogs.begin(), openDialogs.end(), window) == openDialogs.end();
+            if (first)
                 openDialogs.push_back(window);
+            if (first && host.windowMode) {
+                SetWindowSubclass(window, goesWithoutHiding, 0, 0);
+                if (isMessageBox(window))
+                    centreOverToday(window);
+            }
             if (isMessageBox(window))
                 onBoxActivated(window);
             else if (otherDialogActivated)
@@ -170,4 +204,11 @@ bool itemDialogOpen()
     openDialogs.erase(std::remove_if(openDialogs.begin(), openDialogs.end(), [](HWND d) { return !IsWindow(d); }),
                       openDialogs.end());
     return !openDialogs.empty();
+}
+
+bool itemDialogClosed()
+{
+    bool closed = dialogClosed;
+    dialogClosed = false;
+    return closed;
 }

@@ -19,3 +19,5 @@ void watchEndingButton(HWND dialog, void (*pressed)(HWND dialog, int button));
 bool itemDialogOpen();
 // When the script ends: an error naming the line that queued an answer no box took, or an empty text.
 std::wstring unusedAnswers();
+// In the window: whether a box or dialog of the item has closed since the last call.
+bool itemDialogClosed();

@@ -55,3 +55,29 @@ int passDischargeTime(DischargeModel& model, uint64_t milliseconds, int level, b
     model.nextStep = 0;
     return steppedLevel(level, charging);
 }
+
+unsigned cellMillivolts(int level)
+{
+    struct Point {
+        int level;
+        unsigned millivolts;
+    };
+    const Point curve[] = {{0, 3300}, {5, 3500}, {10, 3600}, {20, 3680}, {50, 3760}, {80, 3870}, {100, 4000}};
+    level = level < 0 ? 0 : level > 100 ? 100 : level;
+    size_t at = 1;
+    while (curve[at].level < level)
+        ++at;
+    const Point& low = curve[at - 1];
+    const Point& high = curve[at];
+    return low.millivolts + (high.millivolts - low.millivolts) * unsigned(level - low.level) /
+                                unsigned(high.level - low.level);
+}
+
+BYTE batteryFlag(int level, bool charging)
+{
+    if (charging)
+        return BATTERY_FLAG_CHARGING;
+    if (level < criticalBatteryBelow)
+        return BATTERY_FLAG_CRITICAL;
+    return level < lowBatteryBelow ? BATTERY_FLAG_LOW : BATTERY_FLAG_HIGH;
+}

@@ -2,6 +2,7 @@
 // external power it rises until full. Plain logic on device milliseconds; the pacing applies its steps.
 #pragma once
 #include <cstdint>
+#include <windows.h>
 
 struct DischargeModel {
     bool running;
@@ -21,3 +22,14 @@ uint64_t dischargeTimeToStep(DischargeModel& model, int level, bool charging);
 // Moves the model's clock on by milliseconds, no further than its next step; returns the level after a step
 // that fell due, else the level unchanged.
 int passDischargeTime(DischargeModel& model, uint64_t milliseconds, int level, bool charging);
+
+// The main cell's voltage at a level, in millivolts: a lithium-ion cell's resting curve from 3.300 V empty,
+// steep below 10 %, over a long plateau near 3.7 V, to the device's 4.000 V full.
+unsigned cellMillivolts(int level);
+
+const int lowBatteryBelow = 20;      // percent: the device reports Low below this level
+const int criticalBatteryBelow = 5;  // and Critical below this one
+
+// The main battery's flag as the device reports it: Charging on external power, else High, Low or Critical by
+// the level.
+BYTE batteryFlag(int level, bool charging);

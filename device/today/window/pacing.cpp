@@ -13,6 +13,13 @@ const ULONGLONG longestCatchUp = 250;  // real time beyond this, lost to a slow 
 
 ULONGLONG lastTick;
 ULONGLONG lastQuery;
+uint32_t lastQueryMinute;  // of the tick count, as the item's up-time texts count it
+
+void askItem()
+{
+    lastQueryMinute = deviceTicks() / 60000;
+    queryItem();
+}
 
 // Lets span device milliseconds pass, stopping at each battery step to set the level and ask the item.
 void letDeviceTimePass(uint64_t span)
@@ -29,9 +36,11 @@ void letDeviceTimePass(uint64_t span)
         int level = passDischargeTime(pacing.discharge, chunk, power.mainPercent, charging);
         if (level != power.mainPercent) {
             power.mainPercent = BYTE(level);
+            power.millivolts = cellMillivolts(level);
+            power.mainFlag = batteryFlag(level, charging);
             deviceSetPower(&power);
             if (host.todayInFront)
-                queryItem();
+                askItem();
         }
     }
 }
@@ -46,8 +55,14 @@ void paceDeviceTime()
     if (itemDialogOpen())
         return;
     letDeviceTimePass(uint64_t(real < longestCatchUp ? real : longestCatchUp) * pacing.speed);
-    if (host.todayInFront && (!lastQuery || now - lastQuery >= queryPeriod)) {
+    // Besides every 2 s, the Today screen asks at once as a box or dialog of the item closes (the settings a
+    // dialog's OK hands over keep the item from taking taps until the next query), and as the device's
+    // minute turns, which at a high speed comes many times between two such queries: the item's times keep
+    // up with the panel's clock.
+    bool dialogClosed = itemDialogClosed();
+    bool minuteTurned = deviceTicks() / 60000 != lastQueryMinute;
+    if (host.todayInFront && (dialogClosed || minuteTurned || !lastQuery || now - lastQuery >= queryPeriod)) {
         lastQuery = now;
-        queryItem();
+        askItem();
     }
 }

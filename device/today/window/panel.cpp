@@ -148,7 +148,7 @@ int addControls()
     addSliderRow(L"by programs", idProgramUsed, idProgramValue, y + 42, 166, 1);
     y += 78;
 
-    addGroup(L"Storage cards", y, 112);
+    addGroup(L"Storage cards", y, 126);
     addControl(L"LISTBOX", L"", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 16, y + 18, panelWidth - 32, 48, idCardList);
     addLabel(L"Name", 16, y + 72, 30);
     addControl(L"EDIT", L"Storage Card", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 48, y + 72, 84, 20, idCardName);
@@ -157,8 +157,8 @@ int addControls()
     addLabel(L"free", 202, y + 72, 22);
     addControl(L"EDIT", L"32", ES_NUMBER | WS_BORDER | WS_TABSTOP, 226, y + 72, 40, 20, idCardFree);
     addButton(idCardAdd, L"Add", 276, y + 70, 56);
-    addButton(idCardRemove, L"Remove selected", 16, y + 94, 110);
-    y += 120;
+    addButton(idCardRemove, L"Remove selected", 16, y + 96, 110);
+    y += 134;
 
     addGroup(L"Device time", y, 88);
     int x = 16;
@@ -209,11 +209,9 @@ int numberIn(int id, bool& valid)
     return value;
 }
 
-void submitDischarge()
+void submitDischarge(int rate)
 {
-    bool valid;
-    int rate = numberIn(idRate, valid);
-    if (!valid || rate < 1 || rate > 100)
+    if (rate < 1 || rate > 100)
         return;
     submit(std::wstring(L"discharge ") + (isChecked(idDischarge) ? L"on" : L"off") + L" rate=" +
            std::to_wstring(rate) + L" uneven=" + (isChecked(idUneven) ? L"1" : L"0"));
@@ -262,10 +260,15 @@ void onSlider(HWND slider)
         submit(L"device memory programused=" + std::to_wstring(unsigned(position) * memoryUnit));
 }
 
-// A number box changes by its arrows or by the person typing into it, not as the panel fills it.
-bool numberChanged(int id, int notification)
+// A number box changes by its arrows or by the person typing into it, not as the panel fills it. One click on
+// an arrow reaches the panel several times (the arrow's position, the end of its scroll, the buddy's own
+// change): only a number that differs from what the device already has is a change.
+bool numberChanged(int id, int notification, int& value, unsigned current)
 {
-    return notification == spinMoved || (notification == EN_CHANGE && GetFocus() == item(id));
+    bool valid;
+    value = numberIn(id, valid);
+    bool moved = notification == spinMoved || (notification == EN_CHANGE && GetFocus() == item(id));
+    return moved && valid && unsigned(value) != current;
 }
 
 void onCommand(int id, int notification)
@@ -276,17 +279,16 @@ void onCommand(int id, int notification)
     for (const SpeedChoice& choice : speedChoices)
         if (id == choice.control.id && notification == BN_CLICKED)
             submit(choice.control.command);
-    bool valid;
+    DevicePower power;
+    deviceGetPower(&power);
+    int number;
     switch (id) {
     case idExternalPower:
         submit(std::wstring(L"device power ac=") + (isChecked(id) ? L"1" : L"0"));
         break;
     case idVoltage:
-        if (numberChanged(id, notification)) {
-            int millivolts = numberIn(id, valid);
-            if (valid)
-                submit(L"device power mv=" + std::to_wstring(millivolts));
-        }
+        if (numberChanged(id, notification, number, power.millivolts))
+            submit(L"device power mv=" + std::to_wstring(number));
         break;
     case idMainFlag:
     case idBackupFlag:
@@ -295,11 +297,11 @@ void onCommand(int id, int notification)
         break;
     case idDischarge:
     case idUneven:
-        submitDischarge();
+        submitDischarge(int(pacing.discharge.ratePerHour));
         break;
     case idRate:
-        if (numberChanged(id, notification))
-            submitDischarge();
+        if (numberChanged(id, notification, number, pacing.discharge.ratePerHour))
+            submitDischarge(number);
         break;
     case idCardAdd:
         submitCardAdd();

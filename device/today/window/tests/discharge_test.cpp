@@ -1,4 +1,5 @@
-// The panel's discharge model: when its steps fall due, which way they go and where they stop.
+// The panel's discharge model: when its steps fall due, which way they go and where they stop, and the voltage
+// and flag the battery shows at each level.
 #include <gtest/gtest.h>
 #include "window/discharge.h"
 
@@ -88,6 +89,32 @@ TEST(DischargeTest, UnevenDrainsFasterWhenBusyAndKeepsTheAverageRate)
     int lost = 100 - levelAfter(uneven, 8 * hour, 1000, 100, false);
     EXPECT_GE(lost, 72);
     EXPECT_LE(lost, 88);
+}
+
+// The voltage falls with the level and never rises on the way down: steeply near empty, slowly on the plateau.
+TEST(DischargeTest, TheCellsVoltageFallsWithTheLevel)
+{
+    EXPECT_EQ(cellMillivolts(100), 4000u) << "the device's start state";
+    EXPECT_EQ(cellMillivolts(0), 3300u);
+    for (int level = 1; level <= 100; ++level)
+        EXPECT_LT(cellMillivolts(level - 1), cellMillivolts(level)) << level << " %";
+    EXPECT_GT(cellMillivolts(10) - cellMillivolts(0), 2 * (cellMillivolts(50) - cellMillivolts(40)))
+        << "no steeper near empty than on the plateau";
+    EXPECT_EQ(cellMillivolts(150), cellMillivolts(100));
+    EXPECT_EQ(cellMillivolts(-3), cellMillivolts(0));
+}
+
+TEST(DischargeTest, FlagsFollowTheLevelAndExternalPower)
+{
+    struct Case {
+        int level;
+        bool charging;
+        BYTE flag;
+    };
+    const Case cases[] = {{100, false, 1}, {20, false, 1}, {19, false, 2}, {5, false, 2},
+                          {4, false, 4},   {0, false, 4},  {3, true, 8},   {100, true, 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(batteryFlag(c.level, c.charging), c.flag) << c.level << " %, charging " << c.charging;
 }
 
 }  // namespace
