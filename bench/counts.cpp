@@ -161,11 +161,11 @@ LRESULT CALLBACK countingProcedure(HWND window, UINT message, WPARAM wParam, LPA
 template <typename Change>
 int paintsFor(Change change)
 {
-    itemProcedure = WNDPROC(SetWindowLongPtrW(host.item, GWLP_WNDPROC, LONG_PTR(countingProcedure)));
+    itemProcedure = WNDPROC(SetWindowLongPtrW(host.item.window, GWLP_WNDPROC, LONG_PTR(countingProcedure)));
     paints = 0;
     change();
     settle();
-    SetWindowLongPtrW(host.item, GWLP_WNDPROC, LONG_PTR(itemProcedure));
+    SetWindowLongPtrW(host.item.window, GWLP_WNDPROC, LONG_PTR(itemProcedure));
     return paints;
 }
 
