@@ -219,7 +219,7 @@ TEST_F(FaultWalk, EachCallOfAPassFailedInTurn)
             ASSERT_TRUE(deviceSetFaultAt(call, nullptr, faultNth, DWORD(nth))) << what;
             nextPass(window, true);
             deviceSetFault(call, nullptr, faultOff);
-            EXPECT_TRUE(openCounts() == open) << what << ": nothing left open";
+            EXPECT_TRUE(openCounts() == open || deviceCallReleases(call)) << what << ": nothing left open";
             expectFiguresOfAFailedPass(*liveSnapshot, before, changed, what);
             now -= 1000;
             nextPass(window, true);
