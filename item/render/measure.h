@@ -6,6 +6,9 @@
 // The font every text of the item is drawn and measured in; the caller deletes it.
 HFONT createItemFont();
 
+// Set by a measurement the device could not make (its width is then 0); the caller clears it.
+extern bool measurementFailed;
+
 int32_t measureTextWidth(HDC dc, const WCHAR* text);
 // Measures the figure's "%.1f" text as figureTemplate shapes it.
 int32_t measureFigureWidth(HDC dc, double figure);
