@@ -106,9 +106,10 @@ void finishTeardown()
     UnregisterClassW(className, itemInstance);
 }
 
+// Before the first answer nothing runs unless a first query started the workers and could not be answered.
 LRESULT onClearCache()
 {
-    if (firstQueryPending || !itemAlive || teardownPending)
+    if ((firstQueryPending && !workersStarted()) || !itemAlive || teardownPending)
         return 0;
     stopping = 1;
     setUntilSet(stopEvent);

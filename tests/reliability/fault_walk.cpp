@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "control.h"
+#include "open_counts.h"
 #include "test_item.h"
 #include "settle.h"
 #include "setup.h"
@@ -46,18 +47,6 @@ DWORD WINAPI watchTrials(void*)
     fflush(stderr);
     TerminateProcess(GetCurrentProcess(), 3);
     return 0;
-}
-
-// What the device holds open for the process.
-struct OpenCounts {
-    int handles;
-    int gdi;
-    bool operator==(const OpenCounts& other) const { return handles == other.handles && gdi == other.gdi; }
-};
-
-OpenCounts openCounts()
-{
-    return {deviceHandlesAlive(), deviceGdiObjectsAlive()};
 }
 
 // The texts of the last paint, each with its box and colour, as one line per text.

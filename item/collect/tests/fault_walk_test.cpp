@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include "fixture.h"
+#include "open_counts.h"
 #include "collect/pass.h"
 #include "collect/store.h"
 #include "state/state.h"
@@ -16,18 +17,6 @@ const WCHAR secondCard[] = L"CF Card";
 std::string narrow(const WCHAR* text)
 {
     return std::string(text, text + wcslen(text));
-}
-
-// What the device has open: handles (events, threads, registry keys) and drawing objects.
-struct OpenCounts {
-    int handles;
-    int gdi;
-    bool operator==(const OpenCounts& other) const { return handles == other.handles && gdi == other.gdi; }
-};
-
-OpenCounts openCounts()
-{
-    return {deviceHandlesAlive(), deviceGdiObjectsAlive()};
 }
 
 // Every value of the item's key as the two records hold it, read through the store's own table, so that a
