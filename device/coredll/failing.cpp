@@ -34,15 +34,20 @@ HANDLE WINAPI ceGetProcessHeap()
     return callFails(L"GetProcessHeap") ? failWith<HANDLE>(nullptr, ERROR_NOT_ENOUGH_MEMORY) : GetProcessHeap();
 }
 
+// No heap, as a failed GetProcessHeap leaves its caller, is refused as the device refuses any bad handle.
 void* WINAPI ceHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes)
 {
-    return callFails(L"HeapAlloc") ? failWith<void*>(nullptr, ERROR_NOT_ENOUGH_MEMORY) : HeapAlloc(heap, flags, bytes);
+    if (callFails(L"HeapAlloc") || !heap)
+        return failWith<void*>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
+    return HeapAlloc(heap, flags, bytes);
 }
 
 // A free that fails keeps the block.
 BOOL WINAPI ceHeapFree(HANDLE heap, DWORD flags, void* block)
 {
-    return callFails(L"HeapFree") ? failWith(FALSE, ERROR_INVALID_PARAMETER) : HeapFree(heap, flags, block);
+    if (callFails(L"HeapFree") || !heap)
+        return failWith(FALSE, ERROR_INVALID_HANDLE);
+    return HeapFree(heap, flags, block);
 }
 
 HMODULE WINAPI ceLoadLibraryW(const WCHAR* name)

@@ -356,8 +356,9 @@ protected:
     {
         currentTrial = what;
         prepare(path);
-        if (call)
+        if (call) {
             EXPECT_TRUE(deviceSetFaultAt(call, nullptr, faultNth, DWORD(nth))) << what;
+        }
         path.run(walk);
         if (call)
             deviceSetFault(call, nullptr, faultOff);
@@ -400,10 +401,12 @@ protected:
                 EXPECT_EQ(failed.upgraded, reference.upgraded) << what << ": the upgraded plug-in is in place";
                 // The settings, and every value the path leaves as it was, stay; what the item measures as it
                 // runs may lose one write.
-                for (const auto& value : reference.key)
-                    if (sameValue(value.second, before.key[value.first]))
+                for (const auto& value : reference.key) {
+                    if (sameValue(value.second, before.key[value.first])) {
                         EXPECT_TRUE(sameValue(failed.key[value.first], value.second))
                             << what << ": \"" << narrow(value.first) << "\" is as without the fault";
+                    }
+                }
                 EXPECT_TRUE(openCounts() == open || deviceCallReleases(call)) << what << ": nothing left alive";
                 if (HasFailure())
                     return;
