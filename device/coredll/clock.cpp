@@ -200,6 +200,8 @@ int deviceThreadsEndedWith(DWORD exitCode)
 HANDLE WINAPI ceCreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stack, LPTHREAD_START_ROUTINE routine,
                              void* parameter, DWORD flags, DWORD* id)
 {
+    if (callFails(L"CreateThread"))
+        return failWith<HANDLE>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
     // Registered before it runs, so it counts as busy from the start; its first wait marks it idle.
     lockDevice();
     DWORD threadId = 0;
@@ -223,6 +225,8 @@ HANDLE WINAPI ceCreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stack, LPTHRE
 
 DWORD WINAPI ceWaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
+    if (callFails(L"WaitForSingleObject"))
+        return failWith(WAIT_FAILED, ERROR_INVALID_HANDLE);
     if (milliseconds == 0)
         return WaitForSingleObject(handle, 0);
     lockDevice();
@@ -252,6 +256,8 @@ DWORD WINAPI ceWaitForSingleObject(HANDLE handle, DWORD milliseconds)
 DWORD WINAPI ceMsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake,
                                            DWORD flags)
 {
+    if (callFails(L"MsgWaitForMultipleObjectsEx"))
+        return failWith(WAIT_FAILED, ERROR_INVALID_HANDLE);
     // Checked and marked under the lock that cePostThreadMessageW posts under, so no request slips between.
     lockDevice();
     bool started = findThread(GetCurrentThreadId()) != nullptr;
@@ -270,6 +276,8 @@ DWORD WINAPI ceMsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, D
 
 BOOL WINAPI cePostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (callFails(L"PostThreadMessageW"))
+        return failWith(FALSE, ERROR_NOT_ENOUGH_QUOTA);
     lockDevice();
     BOOL posted = PostThreadMessageW(threadId, message, wParam, lParam);
     Thread* target = findThread(threadId);

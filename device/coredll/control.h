@@ -76,6 +76,12 @@ BOOL deviceSetFaultAt(const WCHAR* call, const WCHAR* target, int mode, DWORD co
 int deviceCalls(const WCHAR* call);
 // The calls that can be made to fail, by index from 0; null past the last.
 const WCHAR* deviceFaultableCall(int index);
+// Whether the call frees what its caller holds (a handle, key, block, library, class or drawing object):
+// made to fail, it leaves that alive, and the device's counts show it.
+BOOL deviceCallReleases(const WCHAR* call);
+// The calls of the device's import list that cannot be made to fail, since their result cannot report a
+// failure, by index from 0, each with the reason; null past the last.
+const WCHAR* deviceUnfaultableCall(int index, const WCHAR** reason);
 
 // The shell's window: what GetDesktopWindow returns (null: Wine's own desktop).
 void deviceSetShellWindow(HWND window);

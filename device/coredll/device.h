@@ -43,6 +43,13 @@ void unlockDevice();
 // True when the named call is to fail now; a one-time failure is used up by asking. Counts the use.
 bool callFails(const wchar_t* call, const wchar_t* target = nullptr);
 void resetFaults();
+// What a call made to fail returns, with the error code it leaves.
+template <typename Result>
+Result failWith(Result result, DWORD error)
+{
+    SetLastError(error);
+    return result;
+}
 void resetCallCounts();
 void resetClock();
 void resetDrawing();

@@ -49,8 +49,11 @@ BOOL deviceDrawnText(int index, DeviceDrawnText* drawn)
     return found;
 }
 
+// A paint that cannot begin leaves the window invalid, so it is asked for again.
 HDC WINAPI ceBeginPaint(HWND window, PAINTSTRUCT* paint)
 {
+    if (callFails(L"BeginPaint"))
+        return failWith<HDC>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
     HDC dc = BeginPaint(window, paint);
     if (dc) {
         lockDevice();
@@ -75,6 +78,8 @@ BOOL WINAPI ceEndPaint(HWND window, const PAINTSTRUCT* paint)
 // Measuring (DT_CALCRECT) draws nothing, and texts outside a paint are not part of one.
 int WINAPI ceDrawTextW(HDC dc, const WCHAR* text, int length, RECT* box, UINT format)
 {
+    if (callFails(L"DrawTextW"))
+        return failWith(0, ERROR_INVALID_HANDLE);
     if (!(format & DT_CALCRECT) && text && box) {
         DrawnRecord record = {length < 0 ? std::wstring(text) : std::wstring(text, size_t(length)), *box,
                               GetTextColor(dc), format};

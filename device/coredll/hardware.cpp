@@ -197,8 +197,11 @@ BOOL WINAPI ceFindNextFlashCard(HANDLE handle, WIN32_FIND_DATAW* data)
     return fillCard(static_cast<CardSearch*>(handle), data);
 }
 
+// A close that fails leaves the search open.
 BOOL WINAPI ceFindClose(HANDLE handle)
 {
+    if (callFails(L"FindClose"))
+        return failWith(FALSE, ERROR_INVALID_HANDLE);
     lockDevice();
     auto search = std::find(searches.begin(), searches.end(), handle);
     bool ours = search != searches.end();

@@ -181,9 +181,11 @@ LONG WINAPI ceRegOpenKeyExW(HKEY key, const WCHAR* subKey, DWORD options, REGSAM
     return status;
 }
 
-// An open key counts among the handles alive until it is closed.
+// An open key counts among the handles alive until it is closed; a close that fails leaves it open.
 LONG WINAPI ceRegCloseKey(HKEY key)
 {
+    if (callFails(L"RegCloseKey"))
+        return ERROR_INVALID_HANDLE;
     lockDevice();
     removeOne(device.counts.handlesAlive, HANDLE(key));
     unlockDevice();
@@ -208,8 +210,17 @@ LONG WINAPI ceRegSetValueExW(HKEY key, const WCHAR* name, DWORD reserved, DWORD 
     return RegSetValueExW(key, name, reserved, type, data, size);
 }
 
+LONG WINAPI ceRegDeleteKeyW(HKEY key, const WCHAR* subKey)
+{
+    if (callFails(L"RegDeleteKeyW"))
+        return ERROR_ACCESS_DENIED;
+    return RegDeleteKeyW(key, subKey);
+}
+
 BOOL WINAPI ceInvalidateRect(HWND window, const RECT* rect, BOOL erase)
 {
+    if (callFails(L"InvalidateRect"))
+        return failWith(FALSE, ERROR_INVALID_WINDOW_HANDLE);
     lockDevice();
     device.counts.invalidated.push_back(rect ? *rect : RECT{});
     device.counts.invalidatedWhole.push_back(rect == nullptr);
@@ -219,21 +230,30 @@ BOOL WINAPI ceInvalidateRect(HWND window, const RECT* rect, BOOL erase)
 
 HPEN WINAPI ceCreatePen(int style, int width, COLORREF color)
 {
+    if (callFails(L"CreatePen"))
+        return failWith<HPEN>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
     return HPEN(trackGdi(CreatePen(style, width, color)));
 }
 
 HBRUSH WINAPI ceCreateSolidBrush(COLORREF color)
 {
+    if (callFails(L"CreateSolidBrush"))
+        return failWith<HBRUSH>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
     return HBRUSH(trackGdi(CreateSolidBrush(color)));
 }
 
 HFONT WINAPI ceCreateFontIndirectW(const LOGFONTW* font)
 {
+    if (callFails(L"CreateFontIndirectW"))
+        return failWith<HFONT>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
     return HFONT(trackGdi(CreateFontIndirectW(font)));
 }
 
+// A delete that fails leaves the object alive.
 BOOL WINAPI ceDeleteObject(HGDIOBJ object)
 {
+    if (callFails(L"DeleteObject"))
+        return failWith(FALSE, ERROR_INVALID_HANDLE);
     lockDevice();
     removeOne(device.counts.gdiAlive, object);
     unlockDevice();
@@ -242,13 +262,18 @@ BOOL WINAPI ceDeleteObject(HGDIOBJ object)
 
 HANDLE WINAPI ceCreateEventW(SECURITY_ATTRIBUTES* security, BOOL manualReset, BOOL initialState, const WCHAR* name)
 {
+    if (callFails(L"CreateEventW"))
+        return failWith<HANDLE>(nullptr, ERROR_NOT_ENOUGH_MEMORY);
     HANDLE event = CreateEventW(security, manualReset, initialState, name);
     trackHandle(event);
     return event;
 }
 
+// A close that fails leaves the handle open.
 BOOL WINAPI ceCloseHandle(HANDLE handle)
 {
+    if (callFails(L"CloseHandle"))
+        return failWith(FALSE, ERROR_INVALID_HANDLE);
     lockDevice();
     removeOne(device.counts.handlesAlive, handle);
     unlockDevice();
@@ -259,6 +284,8 @@ BOOL WINAPI ceCloseHandle(HANDLE handle)
 BOOL WINAPI ceCreateProcessW(const WCHAR* path, WCHAR* arguments, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL,
                              DWORD, void*, const WCHAR*, STARTUPINFOW*, PROCESS_INFORMATION*)
 {
+    if (callFails(L"CreateProcessW"))
+        return failWith(FALSE, ERROR_NOT_ENOUGH_MEMORY);
     lockDevice();
     DeviceLaunchHook hook = device.launchHook;
     unlockDevice();

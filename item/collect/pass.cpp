@@ -47,10 +47,13 @@ HICON loadIcon(int number)
         LoadImageW(itemInstance, MAKEINTRESOURCEW(number), IMAGE_ICON, iconPixels, iconPixels, LR_DEFAULTCOLOR));
 }
 
-void createLiveSnapshot(uint32_t now)
+// False when the record cannot be had: the first query then goes unanswered, and the next pass tries again.
+bool createLiveSnapshot(uint32_t now)
 {
-    snapshotCreated = 1;
     StatusSnapshot* snapshot = newSnapshot();
+    if (!snapshot)
+        return false;
+    snapshotCreated = 1;
     snapshot->itemIcon = loadIcon(IDI_ITEM);
     snapshot->batteryRowIcon = loadIcon(IDI_BATTERY_ROW);
     snapshot->memoryRowIcon = loadIcon(IDI_MEMORY_ROW);
@@ -69,6 +72,7 @@ void createLiveSnapshot(uint32_t now)
         snapshot->cardFreeMB[card] = snapshot->cardUsedMB[card] = 0.0;
     }
     liveSnapshot = snapshot;
+    return true;
 }
 
 const int areaCount = sizeof areas / sizeof areas[0];
@@ -130,8 +134,8 @@ void runPass(HWND window, bool clearFlags)
 {
     uint32_t now = GetTickCount();
     bool created = firstQueryPending && !snapshotCreated;
-    if (created)
-        createLiveSnapshot(now);
+    if (created && !createLiveSnapshot(now))
+        return;
     takeSnapshot(collectorCopy);
     StatusSnapshot* snapshot = collectorCopy;
     if (!created)

@@ -48,12 +48,14 @@ LRESULT onRefreshQuery(HWND window, TODAYLISTITEM* item)
     // Inside a stylus release this thread holds collectLock: no pass could run, so the wait would never end.
     if (releaseHolding)
         return 0;
-    if (firstQueryPending)
-        startWorkers(window);
-    else
-        requestPass(window);
+    // Unanswered when the pass cannot be had: the gate stays closed and the next query asks again.
+    if (workersStarted() ? !requestPass(window) : !startWorkers(window))
+        return 0;
     rowTextHeight = rowTextHeightPixels;
     waitServingSentMessages(doneEvent);
+    // The first pass could not make the item's record: no answer yet, the next query asks again.
+    if (!liveSnapshot)
+        return 0;
     EnterCriticalSection(&snapshotLock);
     answeredRows = rowCount(*liveSnapshot);
     item->cyp = itemHeight(answeredRows, rowTextHeight);
@@ -63,13 +65,18 @@ LRESULT onRefreshQuery(HWND window, TODAYLISTITEM* item)
     return 1;
 }
 
-// What the entry created for the item's life: the working copies and the locks.
-void releaseEntryState()
+void freeCopies()
 {
     for (StatusSnapshot** copy : {&paintCopy, &tapCopy, &collectorCopy}) {
         freeSnapshot(*copy);
         *copy = nullptr;
     }
+}
+
+// What the entry created for the item's life: the working copies and the locks.
+void releaseEntryState()
+{
+    freeCopies();
     DeleteCriticalSection(&collectLock);
     DeleteCriticalSection(&snapshotLock);
     DeleteCriticalSection(&registryLock);
@@ -99,12 +106,13 @@ void finishTeardown()
     UnregisterClassW(className, itemInstance);
 }
 
+// Before the first answer nothing runs unless a first query started the workers and could not be answered.
 LRESULT onClearCache()
 {
-    if (firstQueryPending || !itemAlive || teardownPending)
+    if ((firstQueryPending && !workersStarted()) || !itemAlive || teardownPending)
         return 0;
     stopping = 1;
-    SetEvent(stopEvent);
+    setUntilSet(stopEvent);
     if (releaseHolding)
         teardownPending = true;
     else
@@ -177,6 +185,15 @@ extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent)
     snapshotCreated = 0;
     stopping = 0;
     dragActive = 0;
+    // Without its working copies or its window the item cannot run: the Today screen then shows no item, as
+    // for one that is off, and loads it again at its next refresh.
+    paintCopy = newSnapshot();
+    tapCopy = newSnapshot();
+    collectorCopy = newSnapshot();
+    if (!paintCopy || !tapCopy || !collectorCopy) {
+        freeCopies();
+        return nullptr;
+    }
 
     // Removes a registration left behind by an earlier load in this process.
     UnregisterClassW(className, itemInstance);
@@ -189,6 +206,11 @@ extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent)
     RegisterClassW(&windowClass);
     itemWindow = CreateWindowExW(0, className, L"Kelvandrix", WS_CHILD | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
                                  todayItemWidth, 0, parent, nullptr, itemInstance, nullptr);
+    if (!itemWindow) {
+        freeCopies();
+        UnregisterClassW(className, itemInstance);
+        return nullptr;
+    }
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
@@ -196,9 +218,6 @@ extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent)
     InitializeCriticalSection(&snapshotLock);
     InitializeCriticalSection(&registryLock);
     InitializeCriticalSection(&paintLock);
-    paintCopy = newSnapshot();
-    tapCopy = newSnapshot();
-    collectorCopy = newSnapshot();
     itemAlive = 1;
     return itemWindow;
 }

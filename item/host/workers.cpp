@@ -28,7 +28,7 @@ DWORD WINAPI collectorThread(void* parameter)
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue must exist before a request is posted
     collectionPass(static_cast<HWND>(parameter), true);
-    SetEvent(doneEvent);
+    setUntilSet(doneEvent);
     for (;;) {
         DWORD woken = MsgWaitForMultipleObjectsEx(1, &stopEvent, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woken == WAIT_OBJECT_0)
@@ -37,25 +37,48 @@ DWORD WINAPI collectorThread(void* parameter)
             if (message.message != WM_USER)
                 continue;
             collectionPass(reinterpret_cast<HWND>(message.wParam), true);
-            if (settingsChanged)
-                SetEvent(doneEvent);
+            // A first query whose first pass could not start the item waits for this one.
+            if (settingsChanged || firstQueryPending)
+                setUntilSet(doneEvent);
         }
     }
 }
 
 }  // namespace
 
-void startWorkers(HWND window)
+bool startWorkers(HWND window)
 {
     stopEvent = CreateEventW(nullptr, TRUE, FALSE, L"Stop REZ Thread Event");
-    pollThreadHandle = CreateThread(nullptr, 0, pollThread, window, 0, nullptr);
-    doneEvent = CreateEventW(nullptr, FALSE, FALSE, L"Done Gather Data Event");
-    collectorThreadHandle = CreateThread(nullptr, 0, collectorThread, window, 0, &collectorThreadId);
+    pollThreadHandle = stopEvent ? CreateThread(nullptr, 0, pollThread, window, 0, nullptr) : nullptr;
+    doneEvent = pollThreadHandle ? CreateEventW(nullptr, FALSE, FALSE, L"Done Gather Data Event") : nullptr;
+    collectorThreadHandle = doneEvent ? CreateThread(nullptr, 0, collectorThread, window, 0, &collectorThreadId)
+                                      : nullptr;
+    if (collectorThreadHandle)
+        return true;
+    setUntilSet(stopEvent);
+    waitForWorkers();
+    for (HANDLE* event : {&stopEvent, &doneEvent}) {
+        if (*event)
+            CloseHandle(*event);
+        *event = nullptr;
+    }
+    return false;
 }
 
-void requestPass(HWND window)
+bool workersStarted()
 {
-    PostThreadMessageW(collectorThreadId, WM_USER, reinterpret_cast<WPARAM>(window), 0);
+    return collectorThreadHandle != nullptr;
+}
+
+void setUntilSet(HANDLE event)
+{
+    while (event && !SetEvent(event)) {
+    }
+}
+
+bool requestPass(HWND window)
+{
+    return PostThreadMessageW(collectorThreadId, WM_USER, reinterpret_cast<WPARAM>(window), 0);
 }
 
 void waitForWorkers()
@@ -69,9 +92,10 @@ void waitForWorkers()
     }
 }
 
+// A wait that fails is waited again: nothing that follows may run before the object is signalled.
 void waitServingSentMessages(HANDLE object)
 {
-    while (MsgWaitForMultipleObjectsEx(1, &object, INFINITE, QS_SENDMESSAGE, 0) == WAIT_OBJECT_0 + 1) {
+    while (MsgWaitForMultipleObjectsEx(1, &object, INFINITE, QS_SENDMESSAGE, 0) != WAIT_OBJECT_0) {
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }

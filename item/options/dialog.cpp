@@ -140,6 +140,8 @@ void insertTabs(HWND dialog)
 // what the user changed, so that a value the dialog could not read is never replaced by a stand-in.
 uint32_t shownValues[settingCount];
 bool shownFromKey[settingCount];
+// Per setting, whether its control shows the value: false for a threshold whose edit could not be filled.
+bool shownInControl[settingCount];
 
 // For a value the key could not give, the running item's setting; without the item, the default stands in.
 void takeRunningSettings(uint32_t values[settingCount], const bool fromKey[settingCount])
@@ -172,12 +174,13 @@ void fillControls(HWND dialog, const uint32_t values[settingCount])
 {
     for (int i = 0; i < settingCount; ++i) {
         const Setting& setting = settings[i];
+        shownInControl[i] = true;
         switch (setting.kind) {
         case checkBoxSetting:
             setChecked(dialog, setting.control, values[i]);
             break;
         case thresholdSetting:
-            showThreshold(dialog, setting.control, values[i]);
+            shownInControl[i] = showThreshold(dialog, setting.control, values[i]);
             break;
         case calcTypeSetting:
             showCalcType(dialog, values[i]);
@@ -226,8 +229,11 @@ int settingsToStore(HWND dialog, int indexes[settingCount], uint32_t values[sett
     int count = 0;
     for (int i = 0; i < settingCount; ++i) {
         const Setting& setting = settings[i];
-        bool changed = changedByUser(dialog, setting, shownValues[i]);
-        if (!changed && !shownFromKey[i])
+        // An edit that could not be filled is changed only by what the user typed into it; untouched, it is
+        // not written, since OK would read its empty text.
+        bool changed = shownInControl[i] ? changedByUser(dialog, setting, shownValues[i])
+                                         : holdsText(dialog, setting.control);
+        if (!changed && (!shownFromKey[i] || !shownInControl[i]))
             continue;
         bool untouchedThreshold = setting.kind == thresholdSetting && !changed;
         indexes[count] = i;

@@ -43,11 +43,16 @@ void connectSpins(HWND dialog)
     }
 }
 
-void showThreshold(HWND dialog, int edit, uint32_t value)
+bool showThreshold(HWND dialog, int edit, uint32_t value)
 {
     WCHAR text[thresholdShowLength];
     formatThreshold(text, value);
-    SetDlgItemTextW(dialog, edit, text);
+    return SetDlgItemTextW(dialog, edit, text);
+}
+
+bool holdsText(HWND dialog, int edit)
+{
+    return SendDlgItemMessageW(dialog, edit, WM_GETTEXTLENGTH, 0, 0) > 0;
 }
 
 bool showsThreshold(HWND dialog, int edit, uint32_t value)

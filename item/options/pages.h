@@ -68,9 +68,12 @@ void clearData(HWND dialog);
 
 // Gauges page
 void connectSpins(HWND dialog);
-void showThreshold(HWND dialog, int edit, uint32_t value);
+// False when the edit could not be given the text: it stays as it was, empty at the dialog's opening.
+bool showThreshold(HWND dialog, int edit, uint32_t value);
 uint32_t readThreshold(HWND dialog, int edit);
 // Whether the edit still holds the text that showThreshold put there.
 bool showsThreshold(HWND dialog, int edit, uint32_t value);
+// Whether the edit holds any text: for one showThreshold could not fill, what the user typed.
+bool holdsText(HWND dialog, int edit);
 void chooseColour(HWND dialog, COLORREF* working);
 void restoreDefaultColours();

@@ -19,11 +19,17 @@ HFONT createItemFont(int32_t characterHeight)
     return CreateFontIndirectW(&font);
 }
 
+bool measurementFailed;
+
 // DT_CALCRECT sets the right edge from the text itself.
 int32_t measureTextWidth(HDC dc, const WCHAR* text)
 {
     RECT extent = {0, 0, 0, rowTextHeight};
-    DrawTextW(dc, text, int(wcslen(text)), &extent, DT_CALCRECT | DT_SINGLELINE);
+    // An empty text measures 0 high, which is no failure.
+    if (!DrawTextW(dc, text, int(wcslen(text)), &extent, DT_CALCRECT | DT_SINGLELINE) && *text) {
+        measurementFailed = true;
+        return 0;
+    }
     return extent.right - extent.left;
 }
 

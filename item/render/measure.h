@@ -8,6 +8,9 @@
 const int32_t itemTextHeight = 11;
 HFONT createItemFont(int32_t characterHeight = itemTextHeight);
 
+// Set by a measurement the device could not make (its width is then 0); the caller clears it.
+extern bool measurementFailed;
+
 int32_t measureTextWidth(HDC dc, const WCHAR* text);
 // Measures the figure's "%.1f" text as figureTemplate shapes it.
 int32_t measureFigureWidth(HDC dc, double figure);

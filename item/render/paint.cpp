@@ -17,6 +17,9 @@
 
 namespace {
 
+// The last paint could not lay out and asked for itself again.
+bool paintRetried;
+
 // The drawing objects of one paint, and what their selection replaced.
 struct PaintObjects {
     HPEN textPen;
@@ -95,9 +98,10 @@ void drawFill(HDC dc, HBRUSH brush, const RECT& fill)
 // reaches; the cell's top rows are its internal leading, which none of the item's texts inks.
 void drawText(const Canvas& on, const RECT& box, UINT alignment)
 {
-    TEXTMETRICW font;
-    GetTextMetricsW(on.dc, &font);
-    RECT cell = {box.left, box.bottom + 1 - font.tmHeight, box.right, box.bottom + 1};
+    TEXTMETRICW font = {};
+    // Without the font's metrics the text is centred in the box itself.
+    int cellHeight = GetTextMetricsW(on.dc, &font) ? font.tmHeight : box.bottom + 1 - box.top;
+    RECT cell = {box.left, box.bottom + 1 - cellHeight, box.right, box.bottom + 1};
     DrawTextW(on.dc, on.text, int(wcslen(on.text)), &cell, DT_SINGLELINE | DT_VCENTER | alignment);
 }
 
@@ -348,27 +352,40 @@ void drawItem(HDC dc, const RECT& client, const StatusSnapshot& shown)
     deleteObjects(dc, objects);
 }
 
-// The layout is measured in the item's font and written into both snapshots before anything is drawn.
+// The layout is measured in the item's font and written into both snapshots before anything is drawn. A
+// paint that cannot begin leaves the window to be painted again; one without its size, its font or its
+// measurements lays out and draws nothing, so that no layout is kept from a measurement in the wrong font, and
+// asks for the paint once more (not again while the device keeps failing: the next pass's repaint retries).
 void paintItem(HWND window)
 {
     EnterCriticalSection(&paintLock);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
+    if (!dc) {
+        LeaveCriticalSection(&paintLock);
+        return;
+    }
     takeSnapshot(paintCopy);
-    RECT client;
-    GetClientRect(window, &client);
+    RECT client = {};
+    bool sized = GetClientRect(window, &client);
     SetTextColor(dc, COLORREF(SendMessageW(GetParent(window), TODAYM_GETCOLOR, TODAYCOLOR_TEXT, 0)));
     HFONT itemFont = createItemFont();
-    HGDIOBJ replacedFont = SelectObject(dc, itemFont);
+    HGDIOBJ replacedFont = itemFont ? SelectObject(dc, itemFont) : nullptr;
     MovableBoxes before = movableBoxes(*paintCopy);
-    layOutForPaint(dc, client, *paintCopy);
-    drawItem(dc, client, *paintCopy);
-    SelectObject(dc, replacedFont);
-    DeleteObject(itemFont);
+    bool laidOut = sized && replacedFont && layOutForPaint(dc, client, *paintCopy);
+    if (laidOut)
+        drawItem(dc, client, *paintCopy);
+    if (replacedFont)
+        SelectObject(dc, replacedFont);
+    if (itemFont)
+        DeleteObject(itemFont);
     EndPaint(window, &paint);
     // The item's own repaints never reach the client's left edge (the item icon's margin): an update box of
     // the whole client is a repaint of the whole window, which drew every box where it now lies.
-    if (!EqualRect(&paint.rcPaint, &client))
+    if (laidOut && !EqualRect(&paint.rcPaint, &client))
         repaintMovedBoxes(window, before, *paintCopy);
+    else if (!laidOut && !paintRetried)
+        InvalidateRect(window, nullptr, TRUE);
+    paintRetried = !laidOut;
     LeaveCriticalSection(&paintLock);
 }

@@ -43,8 +43,13 @@ LayoutWidths measureWidths(HDC dc, const StatusSnapshot& snapshot)
 
 }  // namespace
 
-void layOutForPaint(HDC dc, const RECT& client, StatusSnapshot& copy)
+bool layOutForPaint(HDC dc, const RECT& client, StatusSnapshot& copy)
 {
-    layOutItem(copy, client, rowTextHeight, measureWidths(dc, copy));
+    measurementFailed = false;
+    LayoutWidths widths = measureWidths(dc, copy);
+    if (measurementFailed)
+        return false;
+    layOutItem(copy, client, rowTextHeight, widths);
     publishLayout(copy);
+    return true;
 }

@@ -5,5 +5,6 @@
 #include <windows.h>
 #include "../core/snapshot.h"
 
-// dc has the item's font selected. The copy is the paint's own.
-void layOutForPaint(HDC dc, const RECT& client, StatusSnapshot& copy);
+// dc has the item's font selected. The copy is the paint's own. False, with nothing laid out or published,
+// when a measurement could not be made.
+bool layOutForPaint(HDC dc, const RECT& client, StatusSnapshot& copy);

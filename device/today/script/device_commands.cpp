@@ -118,6 +118,10 @@ std::wstring fail(const Arguments& words)
     if (targeted && call != L"GetDiskFreeSpaceExW" && call != L"RegQueryValueExW" && call != L"RegSetValueExW")
         return L"only GetDiskFreeSpaceExW fails per card, RegQueryValueExW and RegSetValueExW per value name";
     if (!deviceSetFaultAt(call.c_str(), targeted ? words[1].c_str() : nullptr, code, DWORD(count))) {
+        const WCHAR* reason = nullptr;
+        for (int i = 0; const WCHAR* name = deviceUnfaultableCall(i, &reason); ++i)
+            if (call == name)
+                return L"cannot make \"" + call + L"\" fail: " + reason;
         std::wstring known;
         for (int i = 0; deviceFaultableCall(i); ++i)
             known += std::wstring(L" ") + deviceFaultableCall(i);
