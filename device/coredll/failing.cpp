@@ -107,6 +107,12 @@ BOOL WINAPI ceMoveFileW(const WCHAR* from, const WCHAR* to)
     return callFails(L"MoveFileW") ? failWith(FALSE, ERROR_SHARING_VIOLATION) : MoveFileW(from, to);
 }
 
+DWORD WINAPI ceGetFileAttributesW(const WCHAR* path)
+{
+    return callFails(L"GetFileAttributesW") ? failWith<DWORD>(INVALID_FILE_ATTRIBUTES, ERROR_ACCESS_DENIED)
+                                            : GetFileAttributesW(path);
+}
+
 ATOM WINAPI ceRegisterClassW(const WNDCLASSW* windowClass)
 {
     return callFails(L"RegisterClassW") ? failWith<ATOM>(0, ERROR_NOT_ENOUGH_MEMORY) : RegisterClassW(windowClass);

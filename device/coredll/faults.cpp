@@ -23,7 +23,8 @@ const wchar_t* const faultableCalls[] = {
     L"HeapFree", L"LoadLibraryW", L"GetProcAddress", L"FreeLibrary", L"FindResourceW", L"LoadResource",
     L"LockResource",
     // Dates, files and programs.
-    L"GetDateFormatW", L"GetTimeFormatW", L"DeleteFileW", L"MoveFileW", L"CreateProcessW",
+    L"GetDateFormatW", L"GetTimeFormatW", L"DeleteFileW", L"MoveFileW", L"GetFileAttributesW",
+    L"CreateProcessW",
     // Windows, boxes and the dialog.
     L"RegisterClassW", L"UnregisterClassW", L"CreateWindowExW", L"GetParent", L"GetClientRect", L"InvalidateRect",
     L"MessageBoxW", L"DialogBoxIndirectParamW", L"EndDialog", L"GetDlgItem", L"SetDlgItemTextW",
