@@ -87,9 +87,25 @@ ControlKind kindOf(const WORD* classField, DWORD style)
     return otherControl;
 }
 
-// The controls of template 500 as the resource compiler writes a DIALOGEX: the header, its menu, class,
-// caption and font, then each control on a 4-byte boundary. The plug-in that is loaded has the dialog that
-// opens; without one, the built plug-in is read.
+// Where the two forms of a dialog template hold their fields, in bytes: the extended form (DIALOGEX) leads
+// with its version and signature and gives each control a help ID and a 4-byte ID, the plain form (DIALOG)
+// does neither. The device's dialog manager takes either, so the host reads either.
+struct TemplateForm {
+    int style;        // of the dialog
+    int count;        // of its controls
+    int menu;         // the first of the menu, class and caption fields
+    int fontSkip;     // the font's size (and for the extended form weight, italic and character set) before its name
+    int itemStyle;    // in each control
+    int itemId;
+    bool wideId;
+    int itemClass;
+};
+const TemplateForm plainForm = {0, 8, 18, 2, 0, 16, false, 18};
+const TemplateForm extendedForm = {12, 16, 26, 6, 8, 20, true, 24};
+
+// The controls of template 500 as the resource compiler writes it: the header, its menu, class, caption and
+// font, then each control on a 4-byte boundary. The plug-in that is loaded has the dialog that opens;
+// without one, the built plug-in is read.
 bool readTemplate(std::vector<TemplateControl>& controls)
 {
     HMODULE module = host.item.module ? host.item.module
@@ -98,19 +114,20 @@ bool readTemplate(std::vector<TemplateControl>& controls)
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const BYTE* base = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
     const WORD* header = reinterpret_cast<const WORD*>(base);
-    bool extended = base && header[0] == 1 && header[1] == 0xFFFF;
     controls.clear();
-    if (extended) {
-        DWORD style = *reinterpret_cast<const DWORD*>(base + 12);
-        WORD count = header[8];
-        const WORD* at = skipField(skipField(skipField(header + 13)));
+    if (base) {
+        const TemplateForm& form = header[0] == 1 && header[1] == 0xFFFF ? extendedForm : plainForm;
+        DWORD style = *reinterpret_cast<const DWORD*>(base + form.style);
+        WORD count = *reinterpret_cast<const WORD*>(base + form.count);
+        const WORD* at = skipField(skipField(skipField(reinterpret_cast<const WORD*>(base + form.menu))));
         if (style & DS_SETFONT)
-            at = skipField(at + 3);
+            at = skipField(reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(at) + form.fontSkip));
         for (WORD i = 0; i < count; ++i) {
             const BYTE* item = reinterpret_cast<const BYTE*>(alignToDword(at, base));
-            DWORD itemStyle = *reinterpret_cast<const DWORD*>(item + 8);
-            int id = int(*reinterpret_cast<const DWORD*>(item + 20));
-            const WORD* classField = reinterpret_cast<const WORD*>(item + 24);
+            DWORD itemStyle = *reinterpret_cast<const DWORD*>(item + form.itemStyle);
+            int id = form.wideId ? int(*reinterpret_cast<const DWORD*>(item + form.itemId))
+                                 : int(*reinterpret_cast<const WORD*>(item + form.itemId));
+            const WORD* classField = reinterpret_cast<const WORD*>(item + form.itemClass);
             controls.push_back({id, kindOf(classField, itemStyle)});
             at = skipField(skipField(classField));
             at = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(at + 1) + *at);
@@ -118,7 +135,7 @@ bool readTemplate(std::vector<TemplateControl>& controls)
     }
     if (module && module != host.item.module)
         FreeLibrary(module);
-    return extended;
+    return base != nullptr;
 }
 
 bool isTemplateControl(const std::vector<TemplateControl>& controls, int id)
