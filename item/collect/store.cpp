@@ -410,12 +410,8 @@ RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id)
 ValueName valueName(ValueId id)
 {
     ValueName name;
-    const char* narrow = valueOf(id).name;
-    for (int i = 0;; ++i) {
-        name.text[i] = WCHAR(narrow[i]);
-        if (!narrow[i])
-            return name;
-    }
+    widenText(name.text, valueOf(id).name);
+    return name;
 }
 
 uint32_t fallbackOf(ValueId id)

@@ -29,14 +29,14 @@ void formatRechargeBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
     WCHAR duration[durationLength];
     formatDurationWords(duration, durationLength, snapshot.rechargeHours, snapshot.rechargeMinutes, lowerCaseUnits,
                         false);
-    formatText(text, length,
-               L"Device has been on\n%ls since last recharge\n\nDo you want to reset battery up-time to 0:00?",
-               duration);
+    formatAscii(text, length,
+                "Device has been on\n%ls since last recharge\n\nDo you want to reset battery up-time to 0:00?",
+                duration);
 }
 
 void formatBackupBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
 {
-    formatText(text, length, L"Charge: %d%%", int(snapshot.backupPercent));
+    formatAscii(text, length, "Charge: %d%%", int(snapshot.backupPercent));
 }
 
 void formatRemainingBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
@@ -48,18 +48,18 @@ void formatRemainingBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
     formatEstimate(average, estimateLength, estimates.average);
     int32_t calcType = snapshot.timeCalcType;
     const WCHAR* next = isBasis(calcType) ? basisName(nextInCycle(calcType)) : L"";
-    formatText(text, length,
-               L"Estimated time remaining\nis based on:\n%ls\n\n%ls - Current Power Use\n%ls - Avg (Curr Charge)\n"
-               L"%ls - Average Power Use\n\nDo you want to change Calc Type to\n%ls?",
-               basisName(calcType), current, chargeAverage, average, next);
+    formatAscii(text, length,
+                "Estimated time remaining\nis based on:\n%ls\n\n%ls - Current Power Use\n%ls - Avg (Curr Charge)\n"
+                "%ls - Average Power Use\n\nDo you want to change Calc Type to\n%ls?",
+                basisName(calcType), current, chargeAverage, average, next);
 }
 
 void formatMainBatteryBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
 {
     if (snapshot.showVoltage)
-        formatText(text, length, L"Charge:  %d%%\nVoltage: %.3f", int(snapshot.mainPercent), snapshot.batteryVolts);
+        formatAscii(text, length, "Charge:  %d%%\nVoltage: %.3f", int(snapshot.mainPercent), snapshot.batteryVolts);
     else
-        formatText(text, length, L"Charge:  %d%%", int(snapshot.mainPercent));
+        formatAscii(text, length, "Charge:  %d%%", int(snapshot.mainPercent));
 }
 
 void formatSoftResetBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
@@ -67,7 +67,7 @@ void formatSoftResetBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
     WCHAR duration[durationLength];
     formatDurationWords(duration, durationLength, snapshot.softResetHours, snapshot.softResetMinutes,
                         capitalisedUnits, false);
-    formatText(text, length, L"Device has been on for \n%ls\nsince last soft reset", duration);
+    formatAscii(text, length, "Device has been on for \n%ls\nsince last soft reset", duration);
 }
 
 void formatTotalUpTimeBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
@@ -83,16 +83,16 @@ void formatTotalUpTimeBox(WCHAR* text, int length, const StatusSnapshot& snapsho
                         capitalisedUnits, false);
     formatDurationWords(sinceStart, durationLength, snapshot.sinceStartHours, snapshot.sinceStartMinutes,
                         capitalisedUnits, true);
-    formatText(text, length,
-               L"Device has been on for \n%ls\ntotal since\n%ls %ls\n\nIt has been on for \n%ls\nsince the last hard "
-               L"reset on %ls\n\nDo You Want To Reset the Up-Time Counter Now?",
-               counter, time, date, sinceStart, snapshot.startDateText);
+    formatAscii(text, length,
+                "Device has been on for \n%ls\ntotal since\n%ls %ls\n\nIt has been on for \n%ls\nsince the last hard "
+                "reset on %ls\n\nDo You Want To Reset the Up-Time Counter Now?",
+                counter, time, date, sinceStart, snapshot.startDateText);
 }
 
 void formatCardBox(WCHAR* text, int length, const StatusSnapshot& snapshot, int card)
 {
     double totalMB = snapshot.cardTotalMB[card];
     double freeMB = snapshot.cardFreeMB[card];
-    formatText(text, length, L"Available: %9.2f Mb\n     Used: %9.2f Mb\n      Free: %9.2f Mb", totalMB,
-               totalMB - freeMB, freeMB);
+    formatAscii(text, length, "Available: %9.2f Mb\n     Used: %9.2f Mb\n      Free: %9.2f Mb", totalMB,
+                totalMB - freeMB, freeMB);
 }

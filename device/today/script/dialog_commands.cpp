@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "screen/host.h"
 #include "commands.h"
+#include "dialog_template.h"
 #include "shot.h"
 #include "../../../item/resources/options_ids.h"
 
@@ -25,13 +26,6 @@ struct ColourAnswer {
     int line;
 };
 
-enum ControlKind { checkBox, radioButton, editBox, pushButton, otherControl };
-
-struct TemplateControl {
-    int id;
-    ControlKind kind;
-};
-
 std::deque<DialogAction> actions;
 std::deque<ColourAnswer> colourAnswers;  // for the next colour pickers
 HWND optionsDialog;
@@ -41,55 +35,8 @@ int openedOnLine;
 
 void scheduleActions();
 
-// A class or name field of a dialog template: 0xFFFF and an ordinal, or a text ending in 0.
-const WORD* skipField(const WORD* at)
-{
-    if (*at == 0xFFFF)
-        return at + 2;
-    while (*at++) {
-    }
-    return at;
-}
-
-const WORD* alignToDword(const WORD* at, const BYTE* base)
-{
-    size_t offset = reinterpret_cast<const BYTE*>(at) - base;
-    return reinterpret_cast<const WORD*>(base + ((offset + 3) & ~size_t(3)));
-}
-
-ControlKind kindOf(const WORD* classField, DWORD style)
-{
-    bool button, edit;
-    if (*classField == 0xFFFF) {
-        button = classField[1] == 0x0080;
-        edit = classField[1] == 0x0081;
-    } else {
-        button = lstrcmpiW(reinterpret_cast<const WCHAR*>(classField), L"Button") == 0;
-        edit = lstrcmpiW(reinterpret_cast<const WCHAR*>(classField), L"Edit") == 0;
-    }
-    if (edit)
-        return editBox;
-    if (!button)
-        return otherControl;
-    switch (style & BS_TYPEMASK) {
-    case BS_CHECKBOX:
-    case BS_AUTOCHECKBOX:
-    case BS_3STATE:
-    case BS_AUTO3STATE:
-        return checkBox;
-    case BS_RADIOBUTTON:
-    case BS_AUTORADIOBUTTON:
-        return radioButton;
-    case BS_PUSHBUTTON:
-    case BS_DEFPUSHBUTTON:
-        return pushButton;
-    }
-    return otherControl;
-}
-
-// The controls of template 500 as the resource compiler writes a DIALOGEX: the header, its menu, class,
-// caption and font, then each control on a 4-byte boundary. The plug-in that is loaded has the dialog that
-// opens; without one, the built plug-in is read.
+// The controls of template 500. The plug-in that is loaded has the dialog that opens; without one, the built
+// plug-in is read.
 bool readTemplate(std::vector<TemplateControl>& controls)
 {
     HMODULE module = host.item.module ? host.item.module
@@ -97,28 +44,12 @@ bool readTemplate(std::vector<TemplateControl>& controls)
     HRSRC found = module ? FindResourceW(module, MAKEINTRESOURCEW(IDD_TODAY_CUSTOM), MAKEINTRESOURCEW(5)) : nullptr;
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
     const BYTE* base = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-    const WORD* header = reinterpret_cast<const WORD*>(base);
-    bool extended = base && header[0] == 1 && header[1] == 0xFFFF;
     controls.clear();
-    if (extended) {
-        DWORD style = *reinterpret_cast<const DWORD*>(base + 12);
-        WORD count = header[8];
-        const WORD* at = skipField(skipField(skipField(header + 13)));
-        if (style & DS_SETFONT)
-            at = skipField(at + 3);
-        for (WORD i = 0; i < count; ++i) {
-            const BYTE* item = reinterpret_cast<const BYTE*>(alignToDword(at, base));
-            DWORD itemStyle = *reinterpret_cast<const DWORD*>(item + 8);
-            int id = int(*reinterpret_cast<const DWORD*>(item + 20));
-            const WORD* classField = reinterpret_cast<const WORD*>(item + 24);
-            controls.push_back({id, kindOf(classField, itemStyle)});
-            at = skipField(skipField(classField));
-            at = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(at + 1) + *at);
-        }
-    }
+    if (base)
+        readTemplateControls(base, controls);
     if (module && module != host.item.module)
         FreeLibrary(module);
-    return extended;
+    return base != nullptr;
 }
 
 bool isTemplateControl(const std::vector<TemplateControl>& controls, int id)
