@@ -1,11 +1,14 @@
 // The seconds-per-percent statistics and the remaining-time estimates.
 #include "estimate.h"
+#include <algorithm>
 #include "counters.h"
 #include "tracking.h"
 
 namespace {
 
 const uint32_t fastestDrainSecs = 20;  // seconds per percent; faster drops are not real drain
+const uint32_t profileWeight = 4;      // a level's new duration counts a quarter: a charge or two outweigh a burst
+const double leastSeconds = 60.0;      // while charge is left, the estimate promises at least a minute
 
 // False when the basis has nothing to go on in this form.
 bool secondsPerPercent(const StatusSnapshot& snapshot, int32_t basis, EstimateForm form, double& perPercent)
@@ -39,7 +42,80 @@ uint32_t wholeSeconds(double seconds)
     return uint32_t(seconds);
 }
 
+// The seconds of the current level (whole) and of the levels under it (below).
+struct LevelSeconds {
+    double whole;
+    double below;
+};
+
+// Each learned level lasts as long as the profile says, scaled by how fast this charge ran on the learned
+// levels it passed; a level not learned yet lasts the charge average. False when one is needed and this form
+// has none.
+bool learnedSeconds(const StatusSnapshot& snapshot, const LevelProfile& profile, EstimateForm form,
+                    LevelSeconds& seconds)
+{
+    int64_t level = snapshot.mainPercent;
+    double learnedBelow = 0.0;
+    int64_t unlearnedBelow = std::max<int64_t>(level - 1, 0);
+    for (int64_t below = 1; below < std::min<int64_t>(level, profileLevels); ++below) {
+        if (profile.levelSecs[below]) {
+            learnedBelow += profile.levelSecs[below];
+            --unlearnedBelow;
+        }
+    }
+    double current = level >= 1 && level < profileLevels ? profile.levelSecs[level] : 0.0;
+    bool currentUnlearned = level >= 1 && current == 0.0;
+    double perPercent = 0.0;
+    if ((unlearnedBelow != 0 || currentUnlearned) &&
+        !secondsPerPercent(snapshot, chargeAverageBasis, form, perPercent))
+        return false;
+    double scale =
+        profile.chargeLearnedSecs != 0 ? double(profile.chargeSecs) / double(profile.chargeLearnedSecs) : 1.0;
+    seconds.below = scale * learnedBelow + perPercent * double(unlearnedBelow);
+    seconds.whole = level < 1 ? 0.0 : seconds.below + (currentUnlearned ? perPercent : scale * current);
+    return true;
+}
+
+bool levelSeconds(const StatusSnapshot& snapshot, const LevelProfile& profile, int32_t basis, EstimateForm form,
+                  LevelSeconds& seconds)
+{
+    if (basis == learnedBasis)
+        return learnedSeconds(snapshot, profile, form, seconds);
+    double perPercent;
+    if (!secondsPerPercent(snapshot, basis, form, perPercent))
+        return false;
+    seconds.whole = perPercent * snapshot.mainPercent;
+    seconds.below = perPercent * (double(snapshot.mainPercent) - 1.0);
+    return true;
+}
+
 }  // namespace
+
+bool learnDrop(LevelProfile& profile, int32_t from, int32_t drop, uint32_t secsPerLevel)
+{
+    // 0 stands for a level not learned yet.
+    uint32_t secs = std::max<uint32_t>(std::min<uint32_t>(secsPerLevel, UINT16_MAX), 1);
+    int64_t lowest = std::max<int64_t>(int64_t(from) - drop + 1, 1);
+    bool changed = false;
+    for (int64_t level = std::min<int64_t>(from, profileLevels - 1); level >= lowest; --level) {
+        uint16_t& learned = profile.levelSecs[level];
+        uint32_t next = secs;
+        if (learned) {
+            profile.chargeSecs += secs;
+            profile.chargeLearnedSecs += learned;
+            next = (learned * (profileWeight - 1) + secs + profileWeight / 2) / profileWeight;
+        }
+        changed = changed || next != learned;
+        learned = uint16_t(next);
+    }
+    return changed;
+}
+
+void restartCharge(LevelProfile& profile)
+{
+    profile.chargeSecs = 0;
+    profile.chargeLearnedSecs = 0;
+}
 
 DropOutcome countDrop(StatusSnapshot& snapshot, uint32_t now)
 {
@@ -71,26 +147,32 @@ DropOutcome countDrop(StatusSnapshot& snapshot, uint32_t now)
     return outcome;
 }
 
-int32_t nextInCycle(int32_t value)
+int32_t nextInCycle(int32_t value, int32_t count)
 {
-    return value >= estimateBasisCount - 1 ? 0 : value + 1;
+    return value >= count - 1 || value < 0 ? 0 : value + 1;
 }
 
-int64_t remainingSeconds(const StatusSnapshot& snapshot, int32_t basis, uint32_t now, EstimateForm form)
+int64_t remainingSeconds(const StatusSnapshot& snapshot, const LevelProfile& profile, int32_t basis, uint32_t now,
+                         EstimateForm form)
 {
-    double perPercent;
-    if (snapshot.tppTotalCount == 0 || !secondsPerPercent(snapshot, basis, form, perPercent))
+    LevelSeconds seconds;
+    if (snapshot.tppTotalCount == 0 || !levelSeconds(snapshot, profile, basis, form, seconds))
         return 0;
-    double left = perPercent * snapshot.mainPercent;
+    double left = seconds.whole;
     if (!snapshot.onExternalPower)
         left -= runningSeconds(snapshot.measurePriorSecs, snapshot.measureStartTicks, now);
+    // A level that lasts longer than before is no reason to give up the estimate: the level is still there.
+    if (snapshot.mainPercent >= 1)
+        left = std::max(std::max(left, seconds.below), leastSeconds);
     return form == rowEstimate ? int64_t(wholeSeconds(left)) : int64_t(truncateToInt32(left));
 }
 
-RemainingEstimates remainingEstimates(const StatusSnapshot& snapshot)
+RemainingEstimates remainingEstimates(const StatusSnapshot& snapshot, const LevelProfile& profile)
 {
     uint32_t now = snapshot.lastTicks;
-    return RemainingEstimates{int32_t(remainingSeconds(snapshot, lastDropBasis, now, boxEstimate)),
-                              int32_t(remainingSeconds(snapshot, chargeAverageBasis, now, boxEstimate)),
-                              int32_t(remainingSeconds(snapshot, allTimeBasis, now, boxEstimate))};
+    int32_t figures[estimateBasisCount];
+    for (int32_t basis = 0; basis < estimateBasisCount; ++basis)
+        figures[basis] = int32_t(remainingSeconds(snapshot, profile, basis, now, boxEstimate));
+    return RemainingEstimates{figures[lastDropBasis], figures[chargeAverageBasis], figures[allTimeBasis],
+                              figures[learnedBasis]};
 }
