@@ -376,9 +376,10 @@ void loadKey(StatusSnapshot* snapshot, LevelProfile& profile, uint32_t now)
     if (content == KeyContent::none)
         writeAll(key, *snapshot);
     profile = {};
-    bool allRead = key && readAll(key, snapshot) && (content == KeyContent::none || readProfile(key, profile));
+    bool allRead = key && readAll(key, snapshot);
+    bool profileRead = !key || content == KeyContent::none || readProfile(key, profile);
     refuseUnusable(snapshot);
-    keyUnread = content == KeyContent::unreadable || !allRead;
+    keyUnread = content == KeyContent::unreadable || !allRead || !profileRead;
     // No level is sampled before the first pass; a hidden battery row must not see a false change.
     snapshot->mainPercent = snapshot->lastPercent;
     if (!keyUnread)

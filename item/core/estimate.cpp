@@ -42,11 +42,32 @@ uint32_t wholeSeconds(double seconds)
     return uint32_t(seconds);
 }
 
-// The seconds of the current level (whole) and of the levels under it (below).
+// The seconds of the levels up to the current one (whole) and of those left after the device's next step
+// down (below).
 struct LevelSeconds {
     double whole;
     double below;
 };
+
+// The points of the device's next step down: the smallest drop seen, at least 1 and at most the level.
+int64_t nextStep(const StatusSnapshot& snapshot)
+{
+    return std::min<int64_t>(std::max(snapshot.minLevelStep, 1), std::max(snapshot.mainPercent, 1));
+}
+
+// The seconds of levels 1 to top: the learned ones scaled, the others perPercent each, counted in unlearned.
+double levelsUpTo(const LevelProfile& profile, int64_t top, double scale, double perPercent, int64_t& unlearned)
+{
+    double learned = 0.0;
+    unlearned = std::max<int64_t>(top, 0);
+    for (int64_t level = 1; level <= std::min<int64_t>(top, profileLevels - 1); ++level) {
+        if (profile.levelSecs[level]) {
+            learned += profile.levelSecs[level];
+            --unlearned;
+        }
+    }
+    return scale * learned + perPercent * double(unlearned);
+}
 
 // Each learned level lasts as long as the profile says, scaled by how fast this charge ran on the learned
 // levels it passed; a level not learned yet lasts the charge average. False when one is needed and this form
@@ -54,26 +75,15 @@ struct LevelSeconds {
 bool learnedSeconds(const StatusSnapshot& snapshot, const LevelProfile& profile, EstimateForm form,
                     LevelSeconds& seconds)
 {
-    int64_t level = snapshot.mainPercent;
-    double learnedBelow = 0.0;
-    int64_t unlearnedBelow = std::max<int64_t>(level - 1, 0);
-    for (int64_t below = 1; below < std::min<int64_t>(level, profileLevels); ++below) {
-        if (profile.levelSecs[below]) {
-            learnedBelow += profile.levelSecs[below];
-            --unlearnedBelow;
-        }
-    }
-    double current = level >= 1 && level < profileLevels ? profile.levelSecs[level] : 0.0;
-    bool currentUnlearned = level >= 1 && current == 0.0;
     double perPercent = 0.0;
-    if ((unlearnedBelow != 0 || currentUnlearned) &&
-        !secondsPerPercent(snapshot, chargeAverageBasis, form, perPercent))
-        return false;
+    bool rated = secondsPerPercent(snapshot, chargeAverageBasis, form, perPercent);  // 0 when not
     double scale =
         profile.chargeLearnedSecs != 0 ? double(profile.chargeSecs) / double(profile.chargeLearnedSecs) : 1.0;
-    seconds.below = scale * learnedBelow + perPercent * double(unlearnedBelow);
-    seconds.whole = level < 1 ? 0.0 : seconds.below + (currentUnlearned ? perPercent : scale * current);
-    return true;
+    int64_t unlearnedBelow, unlearned;
+    int64_t belowStep = snapshot.mainPercent - nextStep(snapshot);
+    seconds.below = levelsUpTo(profile, belowStep, scale, perPercent, unlearnedBelow);
+    seconds.whole = levelsUpTo(profile, snapshot.mainPercent, scale, perPercent, unlearned);
+    return rated || unlearned == 0;
 }
 
 bool levelSeconds(const StatusSnapshot& snapshot, const LevelProfile& profile, int32_t basis, EstimateForm form,
@@ -85,7 +95,7 @@ bool levelSeconds(const StatusSnapshot& snapshot, const LevelProfile& profile, i
     if (!secondsPerPercent(snapshot, basis, form, perPercent))
         return false;
     seconds.whole = perPercent * snapshot.mainPercent;
-    seconds.below = perPercent * (double(snapshot.mainPercent) - 1.0);
+    seconds.below = perPercent * double(snapshot.mainPercent - nextStep(snapshot));
     return true;
 }
 

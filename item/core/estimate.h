@@ -50,7 +50,8 @@ enum EstimateForm {
 // The seconds left at tick now by one basis: the seconds of the levels up to the current one (the level times
 // the seconds per percent, or the learned levels scaled to this charge), less the seconds of the running
 // interval unless on external power, clamped to the form's range. While the level is at least 1 it is never
-// below the seconds of the levels under the current one, nor below a minute. 0 without statistics.
+// below the seconds of the levels left after the device's next step down (the smallest drop seen), nor below a
+// minute. 0 without statistics.
 int64_t remainingSeconds(const StatusSnapshot& snapshot, const LevelProfile& profile, int32_t basis, uint32_t now,
                          EstimateForm form);
 

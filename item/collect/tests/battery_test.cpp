@@ -298,6 +298,7 @@ TEST_F(Battery, EstimateFollowsTheChosenBasis)
         snapshot.tppChargeSum = pass.chargeCount ? 100.0 : 0.0;
         snapshot.tppChargeCount = pass.chargeCount;
         snapshot.tppLastMeasSecs = 90;
+        snapshot.minLevelStep = 1;
         snapshot.measureValid = 0;
         snapshot.measureStartTicks = intervalStart;
         snapshot.measurePriorSecs = 0;

@@ -57,8 +57,8 @@ TEST(RemainingSeconds, TheFormsDifferOnlyWhereTheirRulesDo)
     }
 }
 
-// While the level is at least 1, a figure never falls below the levels under the current one, nor below a
-// minute: at 50 % the rates are 90, 100 and 120 s a point.
+// While the level is at least 1, a figure never falls below the levels left after the next step down, nor
+// below a minute: at 50 % the rates are 90, 100 and 120 s a point, and the device steps by one point.
 TEST(RemainingSeconds, AFloorWhileChargeIsLeft)
 {
     const struct {
@@ -78,6 +78,20 @@ TEST(RemainingSeconds, AFloorWhileChargeIsLeft)
          60, 60, 60},
         {"under a minute left at 1 %", [](StatusSnapshot& s) { s.mainPercent = 1; }, 60, 60, 60},
         {"a rate of 0", [](StatusSnapshot& s) { s.tppLastMeasSecs = 0; }, 60, 4940, 5940},
+        {"a device that steps by 10 points: the level 10 below",
+         [](StatusSnapshot& s) {
+             s.minLevelStep = 10;
+             s.measurePriorSecs = 1000000;
+         },
+         3600, 4000, 4800},
+        {"steps of 10 points, 60 s into the level", [](StatusSnapshot& s) { s.minLevelStep = 10; }, 4440, 4940,
+         5940},
+        {"no drop seen yet: the step is at most the level",
+         [](StatusSnapshot& s) {
+             s.minLevelStep = 100;
+             s.measurePriorSecs = 1000000;
+         },
+         60, 60, 60},
         {"on external power", [](StatusSnapshot& s) { s.onExternalPower = 1; }, 4500, 5000, 6000},
     };
     for (const auto& c : cases) {
@@ -124,6 +138,13 @@ TEST(RemainingSeconds, LearnedLevelsScaledToThisCharge)
              s.measurePriorSecs = 1000000;
          },
          9800, 9800},
+        {"steps of 10 points: the floor is the learned levels 10 below",
+         [](StatusSnapshot& s, LevelProfile& p) {
+             p = learnedLevels(1, 100, 200);
+             s.minLevelStep = 10;
+             s.measurePriorSecs = 1000000;
+         },
+         8000, 8000},
         {"no points this charge: the row's levels not learned last the all-time average",
          [](StatusSnapshot& s, LevelProfile& p) {
              p = learnedLevels(26, 100, 200);
