@@ -1,17 +1,4 @@
-# make run: the item in a window on the display, with the device panel (SCRIPT=FILE runs a script first);
-# make test: every test, then every test but the two long ones (the soak and the thousand lives) and the
-# window's again under Wine's heap validation, and beside them the tests built with the trapping
-# undefined-behaviour checks (in $(BUILD)-ubsan); make heapcheck: the two long ones under heap validation;
-# make demo: the bundled tour of the item, screenshots included; make soak: the long soak of the item (100,000 steps on each of three
-# seeds, side by side, each in a copy of the prefix); make bench: the benchmark, in real time and so never part
-# of make test, its table also in $(BUILD)/bench/results.md, then the window's idle load and tap latency under
-# a virtual display; make pictures: the pictures that make test compares are written anew as its references
-# (look at them first), and the README's screenshots in docs/ are made from them; make readme: the README's
-# annotated picture and tap map; make timings: how long each command takes, into the README; make accuracy:
-# the estimate's accuracy lab, replays of discharge histories through the plug-in, its table in
-# $(BUILD)/accuracy/results.md with a plot per history (never part of make test).
-# make release: the product alone in $(BUILD)/release (the two DLLs, small, and Kelvandrix.cab); it prints their
-# sizes and what fills them, and rewrites the README's release block. make test builds it too.
+# Each command's line for make help is the "## " comment above its rule.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -20,7 +7,7 @@ RELEASE_BUILD = $(BUILD)/release
 TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 CONFIGURE = cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build prefix prefix-window run ubsan release-build release test test-all test-heap test-ubsan heapcheck demo soak bench readme timings pictures accuracy clean
+.PHONY: all help deps build prefix prefix-window run ubsan release-build release test test-all test-heap test-ubsan heapcheck demo soak bench readme timings pictures accuracy clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 SOAK_JOBS ?= 3
@@ -29,6 +16,13 @@ LONG_TESTS = ^(soak|lifecycle_test)$$
 
 all: build
 
+## this list
+help:
+	@echo "make COMMAND [BUILD=FOLDER, not build/] [JOBS=N jobs], where COMMAND is one of:"
+	@awk '/^## / { line = substr($$0, 4); next } \
+	     /^[a-z-]+:/ && line { sub(/:.*/, ""); printf "  %-14s %s\n", $$0, line } { line = "" }' $(firstword $(MAKEFILE_LIST))
+
+## what a fresh Debian machine lacks, installed (as root or by sudo) by every command
 deps:
 	@scripts/install-deps.sh
 
@@ -51,33 +45,45 @@ $(UBSAN_BUILD)/$(CONFIGURED): | deps
 $(RELEASE_BUILD)/$(CONFIGURED): | deps
 	$(call configure,$(RELEASE_BUILD),cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DKELVANDRIX_PRODUCT_ONLY=ON)
 
+## configures (once) and builds into build/
 build: deps $(BUILD)/$(CONFIGURED)
 	cmake --build $(BUILD) -j $(JOBS)
 
+## the project's own Wine prefix, build/wineprefix (headless)
 prefix: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix
 
+## the window's Wine prefix, build/wineprefix-window (on your display)
 prefix-window: deps
 	scripts/make-prefix.sh $(BUILD)/wineprefix-window x11
 
-# The build's output is kept in a log and shown only when the build fails; TRACE=1 passes --trace.
+# $(call quiet-build,COMMAND,TARGETS,LOG): the targets built with their output kept in LOG, whose last lines
+# are shown only when the build fails, so that a command prints what it measures or shows and little else.
+define quiet-build
+	@mkdir -p $(dir $(3))
+	@echo "make $(1): building into $(BUILD) (log: $(3))"
+	@$(MAKE) --no-print-directory $(2) BUILD=$(BUILD) JOBS=$(JOBS) > $(3) 2>&1 || \
+		{ tail -n 40 $(3); echo "make $(1): the build failed; the whole log is $(3)"; exit 1; }
+endef
+
+# TRACE=1 passes --trace.
+## the item in a window on your display, with the device panel (SCRIPT=FILE, TRACE=1)
 run: deps
-	@mkdir -p $(BUILD)
-	@echo "make run: building into $(BUILD) (log: $(BUILD)/run-build.log)"
-	@$(MAKE) --no-print-directory build prefix-window BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/run-build.log 2>&1 || \
-		{ tail -n 40 $(BUILD)/run-build.log; echo "make run: the build failed; the whole log is $(BUILD)/run-build.log"; exit 1; }
+	$(call quiet-build,run,build prefix-window,$(BUILD)/run-build.log)
 	@BUILD=$(BUILD) tools/today --window $(if $(TRACE),--trace) $(SCRIPT)
 
+## the build with the trapping undefined-behaviour checks, into build-ubsan/
 ubsan: deps $(UBSAN_BUILD)/$(CONFIGURED)
 	cmake --build $(UBSAN_BUILD) -j $(JOBS)
 	scripts/make-prefix.sh $(UBSAN_BUILD)/wineprefix
 
+## the product alone, small, into build/release/: the two DLLs and Kelvandrix.cab
 release-build: deps $(RELEASE_BUILD)/$(CONFIGURED)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
+## the release build, and its DLLs' sizes against their goals: build/release/sizes.md
 release: release-build
-	scripts/release-report $(RELEASE_BUILD) > $(RELEASE_BUILD)/sizes.md; status=$$?; \
-	cat $(RELEASE_BUILD)/sizes.md; scripts/readme-block release $(RELEASE_BUILD)/sizes.md; exit $$status
+	@scripts/release-report $(RELEASE_BUILD) $(RELEASE_BUILD)/sizes.md
 
 # CTEST BUILD: ctest on that build, the tests that need a prefix to themselves side by side in PREFIXES prefixes
 # (the build's and its copies: as many as jobs, at most four).
@@ -87,49 +93,62 @@ CTEST = PREFIXES=$(PREFIXES) scripts/with-wineserver.sh $(1) ctest --test-dir $(
 
 # The build's two runs and the UBSan build with its run go side by side, so that the cores stay busy while
 # one of them waits; the output of each step is shown whole once the step is done.
+## every test, again under heap validation but the long two, the UBSan build's beside
 test:
 	@$(MAKE) --no-print-directory -j2 --output-sync=target test-heap test-ubsan
 
+# Every test of the build, once.
 test-all: build release-build prefix prefix-window
 	$(call CTEST,$(BUILD))
 
-# The product-only build runs no Windows program: under heap validation it would only be built again.
+# The product-only build and the check of the set-up run no Windows program: under heap validation they would
+# only run again.
 test-heap: test-all
-	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -E '$(LONG_TESTS)|^window_|^release_product_only_build$$'
+	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -E '$(LONG_TESTS)|^window_|^release_product_only_build$$|^make_configure$$'
 
+# The UBSan build's tests, without the scenarios, the pictures and the window.
 test-ubsan: ubsan
 	$(call CTEST,$(UBSAN_BUILD)) -E '^(scenario|picture|window)_'
 
+## the two long tests (the soak and the thousand lives) under Wine's heap validation
 heapcheck: build prefix
 	HEAP_CHECK=1 $(call CTEST,$(BUILD)) -R '$(LONG_TESTS)'
 
+## the long soak: SOAK_STEPS=100000 steps on each of SOAK_SEEDS=1,2,3, side by side
 soak: build prefix
 	SOAK_JOBS=$(SOAK_JOBS) scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_STEPS)
 
+## the tour, installed from the release's cabinet: screenshots and events.log in demo/
 demo: build release-build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/demo.sh $(BUILD) demo
 
-# The build's output goes to a log, shown only when the build fails; the README's bench block is rewritten.
+BENCH = $(BUILD)/bench
+# Both measurements run whatever the first found; a goal missed in either table is named at the end, and
+# fails the command.
+## the benchmark, in real time (not in make test): build/bench/results.md, window.md
 bench: deps
-	@mkdir -p $(BUILD)/bench
-	@echo "make bench: building into $(BUILD) (log: $(BUILD)/bench/build.log)"
-	@$(MAKE) --no-print-directory build prefix prefix-window BUILD=$(BUILD) JOBS=$(JOBS) > $(BUILD)/bench/build.log 2>&1 || \
-		{ tail -n 40 $(BUILD)/bench/build.log; echo "make bench: the build failed; the whole log is $(BUILD)/bench/build.log"; exit 1; }
+	$(call quiet-build,bench,build prefix prefix-window,$(BENCH)/build.log)
+	@rm -f $(BENCH)/results.md $(BENCH)/window.md
 	@echo "make bench: measuring in real time (about 15 s; keep other runs off this build's prefix)"
-	@scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe "Z:$(abspath $(BUILD))/bench/results.md"
-	@scripts/readme-block bench $(BUILD)/bench/results.md
-	@echo "make bench: the window, under a virtual display (about 70 s)"
-	@python3 bench/window_bench.py $(BUILD) $(BUILD)/bench/window.md
-	@scripts/readme-block window-bench $(BUILD)/bench/window.md
-	@echo "make bench: the Markdown table is in $(BUILD)/bench/results.md and README.md's bench block"
+	@scripts/with-wineserver.sh $(BUILD) $(BUILD)/wine-run $(BUILD)/bin/kelvandrix_bench.exe \
+		"Z:$(abspath $(BENCH))/results.md"; item=$$?; \
+	echo "make bench: the window, under a virtual display (about 70 s)"; \
+	python3 bench/window_bench.py $(BUILD) $(BENCH)/window.md; window=$$?; \
+	echo "make bench: the tables are in $(BENCH)/results.md and $(BENCH)/window.md"; \
+	[ $$item -eq 0 ] && [ $$window -eq 0 ] && exit 0; \
+	cat $(BENCH)/results.md $(BENCH)/window.md 2>/dev/null | awk -F ' *[|] *' \
+		'/^[|]/ && $$(NF-1) ~ /^no/ { over = $$(NF-1); sub(/^no,? */, "", over); missed = 1; \
+		    print "make bench: NOT MET: " $$2 ": " $$(NF-3) ", goal " $$(NF-2) (over == "" ? "" : ", " over) } \
+		END { exit !missed }' || echo "make bench: a measurement failed; its output is above"; \
+	exit 1
 
 # README.md and docs/, the one command that writes them: the annotated picture and the tap map made anew from
 # the build, the release's sizes reported anew, and the figures that make timings, make bench and make
 # accuracy last wrote under $(BUILD) copied into their blocks (a block whose command has not run stays).
-## README.md and docs/ from the build: the picture, the tap map, the release sizes and the last figures
+## README.md and docs/: the picture, tap map, release sizes and the last figures
 readme: build release-build prefix
 	scripts/with-wineserver.sh $(BUILD) scripts/readme-picture $(BUILD)
-	scripts/release-report $(RELEASE_BUILD) > $(BUILD)/readme/sizes.md || [ -s $(BUILD)/readme/sizes.md ]
+	scripts/release-report $(RELEASE_BUILD) $(BUILD)/readme/sizes.md > /dev/null || [ -s $(BUILD)/readme/sizes.md ]
 	scripts/readme-block docs/release.md release $(BUILD)/readme/sizes.md
 	@set -e; copy() { \
 	    if [ -f "$$3" ]; then scripts/readme-block "$$1" "$$2" "$$3"; echo "make readme: $$1 ($$2) from $$3"; \
@@ -141,11 +160,12 @@ readme: build release-build prefix
 	@if [ -f $(BUILD)/accuracy/readme.png ]; then cp $(BUILD)/accuracy/readme.png docs/accuracy.png; \
 	    echo "make readme: docs/accuracy.png from $(BUILD)/accuracy/readme.png"; fi
 
-# How long each command takes here, from a fresh build folder: the README's timings block.
+## how long each command takes here, from a fresh build folder: build/timings.md
 timings: deps
-	scripts/time-commands $(BUILD)-timings $(JOBS)
+	scripts/time-commands $(BUILD)-timings $(JOBS) $(BUILD)/timings.md
 
 PICTURES = tests/pictures/tour
+## writes anew the pictures that make test compares (look at them first), and docs/'s
 pictures: build prefix
 	for script in tools/tour.today tests/pictures/*.today; do \
 	    scripts/with-wineserver.sh $(BUILD) tests/run-pictures.sh $(BUILD) $$script --write || exit 1; \
@@ -155,9 +175,12 @@ pictures: build prefix
 	python3 scripts/pictures.py row docs/settings.png $(PICTURES)/06-settings-general.png \
 	    $(PICTURES)/07-settings-gauges.png
 
-accuracy: build prefix
+## the estimate's accuracy lab: build/accuracy/results.md and a plot per history
+accuracy: deps
 	@scripts/install-deps.sh gnuplot-nox
-	python3 accuracy/accuracy.py $(BUILD) $(JOBS)
+	$(call quiet-build,accuracy,build prefix,$(BUILD)/accuracy/build.log)
+	@python3 accuracy/accuracy.py $(BUILD) $(JOBS)
 
+## removes build/, build-ubsan/ and demo/
 clean:
 	rm -rf $(BUILD) $(UBSAN_BUILD) demo

@@ -22,10 +22,14 @@ ROOT = LAB.parent
 def makeWorker(build, folder):
     """A copy of the build's prefix for one worker, so that its items have a key of their own."""
     prefix, ready = folder / "wineprefix", folder / "wineprefix" / ".kelvandrix-ready"
-    # A prefix made anew in the build is copied anew.
+    # A prefix made anew in the build is copied anew, under another name first, so that a copy cut short is
+    # never taken for a whole one.
     if not ready.exists() or ready.stat().st_mtime < (build / "wineprefix" / ".kelvandrix-ready").stat().st_mtime:
+        partial = folder / "wineprefix.partial"
         shutil.rmtree(prefix, ignore_errors=True)
-        shutil.copytree(build / "wineprefix", prefix, symlinks=True)
+        shutil.rmtree(partial, ignore_errors=True)
+        shutil.copytree(build / "wineprefix", partial, symlinks=True)
+        partial.rename(prefix)
     return prefix
 
 

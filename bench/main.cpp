@@ -1,5 +1,6 @@
 // The benchmark of the item: its costs beside their floors on the same simulated device, as one table.
 #include <windows.h>
+#include <algorithm>
 #include <cstdio>
 #include "figures.h"
 #include "host.h"
@@ -32,5 +33,6 @@ int main(int argc, char** argv)
     printMarkdownTable(out);
     fprintf(out, "\nSummary: %s.\n", verdict.c_str());
     fclose(out);
-    return 0;
+    // A missed goal fails the run, for make bench to say so.
+    return std::all_of(table.begin(), table.end(), [](const Row& row) { return row.met; }) ? 0 : 1;
 }

@@ -118,6 +118,8 @@ BOOL deviceDrawnText(int index, DeviceDrawnText* drawn);
 // Names a lock; mayBeHeld lists the locks that may be held while it is taken (mayBeHeldCount < 0: no rule).
 void deviceDeclareLock(const CRITICAL_SECTION* lock, const WCHAR* name, const CRITICAL_SECTION* const* mayBeHeld,
                        int mayBeHeldCount);
+// Whether a lock of that name has been declared since the last deviceResetLockChecks.
+BOOL deviceLockDeclared(const WCHAR* name);
 // Reports each lock still held, "when MOMENT"; returns how many are.
 int deviceCheckLocksReleased(const WCHAR* moment);
 int deviceLockFailures();

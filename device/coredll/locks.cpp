@@ -157,6 +157,15 @@ void deviceDeclareLock(const CRITICAL_SECTION* lock, const WCHAR* name, const CR
     unlockDevice();
 }
 
+BOOL deviceLockDeclared(const WCHAR* name)
+{
+    lockDevice();
+    bool found = std::any_of(declaredLocks.begin(), declaredLocks.end(),
+                             [name](const auto& declared) { return declared.second.name == name; });
+    unlockDevice();
+    return found;
+}
+
 void deviceResetLockChecks()
 {
     lockDevice();

@@ -1,7 +1,6 @@
 // The Today screen: its window, the watermark and text colour it gives the item, and the item's life cycle.
 #include "host.h"
 #include "control.h"
-#include "item_locks.h"
 #include "registration.h"
 #include "settle.h"
 
@@ -124,7 +123,6 @@ bool loadItem()
     host.plugin = LoadLibraryW((path.empty() ? host.pluginPath : path).c_str());
     if (!host.plugin)
         return false;
-    declareItemLocks(host.plugin);
     host.itemWindow = nullptr;
     if (host.settingsOnly)
         return true;

@@ -53,14 +53,20 @@ void sampleCardSpace(StatusSnapshot* snapshot, int card)
         memoryColor(*snapshot, usedPercent, snapshot->storageWarnLevel, snapshot->storageCriticalLevel);
 }
 
-// Takes an enumerated folder into the next slot, flagging the row when the slot held another name.
+// Takes an enumerated folder into the next slot, cut to the slot's length, flagging the row when the slot held
+// another name. Compared and copied in one walk, which spares the plug-in an import.
 void takeCard(StatusSnapshot* snapshot, int card, const WCHAR* name)
 {
     WCHAR* slot = snapshot->cardName[card];
-    if (wcscmp(name, slot) != 0)
-        snapshot->cardsChanged = 1;
-    wcsncpy(slot, name, cardNameLength - 1);
-    slot[cardNameLength - 1] = 0;
+    for (int at = 0;; ++at) {
+        WCHAR next = at < cardNameLength - 1 ? name[at] : L'\0';
+        if (slot[at] != next) {
+            slot[at] = next;
+            snapshot->cardsChanged = 1;
+        }
+        if (!next)
+            return;
+    }
 }
 
 }  // namespace

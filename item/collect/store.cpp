@@ -16,15 +16,17 @@ namespace {
 // byte field stored as 0 or 1, real a double, time a SYSTEMTIME, text the start date.
 enum class Kind : uint8_t { number, ticks, flag, real, time, text };
 
-struct StoredValue {
+// Narrow fields, packed without padding, keep the table small in the plug-in: every type, size, first-run value
+// (the colours' included) and offset fits the width given, which the compiler holds the table to.
+struct __attribute__((packed)) StoredValue {
     ValueId id;
     const WCHAR* name;
     Kind kind;
-    DWORD type;
-    DWORD size;         // what every read and write passes
-    uint32_t firstRun;  // number and flag kinds; ticks start at now, the rest at zero, the local time or today
-    uint32_t fallback;  // what the options dialog shows for a value it cannot read
-    size_t offset;      // of the field in StatusSnapshot
+    uint8_t type;
+    uint8_t size;       // what every read and write passes
+    uint16_t firstRun;  // number and flag kinds; ticks start at now, the rest at zero, the local time or today
+    uint16_t fallback;  // what the options dialog shows for a value it cannot read
+    uint16_t offset;    // of the field in StatusSnapshot
 };
 
 // Indexed by identifier, so in the order of the first run's writes.
@@ -230,9 +232,11 @@ void setFirstRunValues(StatusSnapshot* snapshot, uint32_t now, const SYSTEMTIME&
     for (const StoredValue& value : storedValues) {
         uint8_t* field = fieldOf(snapshot, value);
         switch (value.kind) {
-        case Kind::number:
-            memcpy(field, &value.firstRun, sizeof value.firstRun);
+        case Kind::number: {
+            uint32_t number = value.firstRun;  // the field's 4 bytes, wider than the table's
+            memcpy(field, &number, sizeof number);
             break;
+        }
         case Kind::ticks:
             memcpy(field, &now, sizeof now);
             break;

@@ -1,11 +1,14 @@
 // Time-counter arithmetic shared by the up-time accounting, the estimate and the store.
 #include "counters.h"
 #include "tracking.h"
+#include <cwchar>
 
 namespace {
 
-const WCHAR* const monthNames[12] = {L"January", L"February", L"March",     L"April",   L"May",      L"June",
-                                     L"July",    L"August",   L"September", L"October", L"November", L"December"};
+// One text of twelve names, each ended by its terminator: no table of pointers (and their relocations) in the
+// plug-in.
+const WCHAR monthNames[] = L"January\0February\0March\0April\0May\0June\0July\0August\0September\0October\0"
+                           L"November\0December";
 
 // Milliseconds from start to the stored ticks of the last pass; none for a start that lies ahead of them.
 uint32_t ranBeforeRestart(uint32_t startTicks, uint32_t storedTicks)
@@ -47,14 +50,22 @@ bool foldInterval(uint32_t& priorSecs, uint32_t& startTicks, uint32_t now)
     return true;
 }
 
+// (tickWraps * 2^32 + now) / 1000 in 32-bit steps, as 2^32 = 4294967 * 1000 + 296: a 64-bit division would
+// bring in the compiler's helper and its unwind tables. Each step divides a multiple of 1000 exactly, and
+// what is left over is below 1000 + 999 * 296, so the sum is exact modulo 2^32.
 uint32_t sinceSoftResetSeconds(uint32_t tickWraps, uint32_t now)
 {
-    return uint32_t(((uint64_t(tickWraps) << 32) | now) / 1000);
+    return tickWraps * 4294967u + tickWraps / 1000 * 296 + now / 1000 + (now % 1000 + tickWraps % 1000 * 296) / 1000;
 }
 
 const WCHAR* monthName(int month)
 {
-    return month >= 1 && month <= 12 ? monthNames[month - 1] : L"";
+    if (month < 1 || month > 12)
+        return L"";
+    const WCHAR* name = monthNames;
+    while (--month > 0)
+        name += wcslen(name) + 1;
+    return name;
 }
 
 bool carryOverRestart(StatusSnapshot& snapshot, uint32_t now, uint32_t storedTicks)

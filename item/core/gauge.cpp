@@ -39,3 +39,12 @@ COLORREF memoryColor(const StatusSnapshot& snapshot, double usedPercent, int32_t
         return snapshot.warningColor;
     return snapshot.normalColor;
 }
+
+// Relative luminance with the sRGB curve taken as a square, in units of 1/(10000 * 255^2): black stands out
+// more where its contrast (L + 0.05) / 0.05 beats white's 1.05 / (L + 0.05), that is above L = 0.1791.
+COLORREF textColorOver(COLORREF fill)
+{
+    uint32_t red = GetRValue(fill), green = GetGValue(fill), blue = GetBValue(fill);
+    uint32_t luminance = 2126 * red * red + 7152 * green * green + 722 * blue * blue;
+    return luminance > 116479283 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+}

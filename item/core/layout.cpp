@@ -135,15 +135,6 @@ void layItemIcon(StatusSnapshot& out, const RECT& client)
     out.itemIconRect = RECT{client.left, client.top, client.left + itemIconWidth, client.top + itemIconHeight};
 }
 
-RECT centredTextBox(const RECT& box, int32_t textWidth)
-{
-    int32_t excess = textWidth - (box.right - box.left);
-    if (excess <= 0)
-        return box;
-    int32_t left = box.left - excess / 2;
-    return RECT{left, box.top, left + textWidth, box.bottom};
-}
-
 void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
                    const BatteryTexts& measured)
 {
@@ -175,9 +166,8 @@ void layBatteryRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& cl
     RECT gauge = box(mainLeft, mainRight, row);
     out.mainGaugeRect = gauge;
     out.mainPercentTextRect = percent;
-    // Gauge and percent together, and "Charging" where it reaches past them.
-    out.mainDirtyRect =
-        widened(repaintRect(box(mainLeft, percent.right, row)), centredTextBox(gauge, measured.charging));
+    // Gauge and percent together; "Charging" stays inside the gauge.
+    out.mainDirtyRect = repaintRect(box(mainLeft, percent.right, row));
 
     int32_t next = percent.right + gap;
     if (in.showVoltage) {

@@ -23,10 +23,9 @@ struct TemplateWidths {
 };
 
 // The battery row's texts as they read now. A figure wider than its template box widens the box by the excess
-// and the main gauge gives up as much; "Charging", centred on the main gauge, may be wider than the gauge.
+// and the main gauge gives up as much.
 struct BatteryTexts {
     int32_t recharge;
-    int32_t charging;
 };
 
 // Where the next card goes, and the repaint area of the cards placed so far.
@@ -81,5 +80,3 @@ void layMemoryLabel(const StatusSnapshot& in, StatusSnapshot& out, const RECT& c
 // A time since the soft reset wider than its template box widens the box; the up-counter text gives up as much.
 void layUpTimeRow(const StatusSnapshot& in, StatusSnapshot& out, const RECT& client, RowSpan row,
                   int32_t softResetWidth);
-// Where a text of the given width is drawn centred on a box: the box, or as much wider as the text is.
-RECT centredTextBox(const RECT& box, int32_t textWidth);

@@ -1,6 +1,5 @@
 // Set-if-changed helpers through which every figure of a pass is stored.
 #include "tracking.h"
-#include <cmath>
 #include <limits>
 
 int32_t truncateToInt32(double value)
@@ -31,7 +30,10 @@ void setByteIfChanged(uint8_t& field, int32_t value, uint8_t& flag)
 
 void setDoubleIfChanged(double& field, double value, int decimals, uint8_t& flag)
 {
-    double scale = std::pow(10.0, decimals);
+    // Exact powers of ten by multiplication, without the runtime's pow.
+    double scale = 1.0;
+    for (int place = 0; place < decimals; ++place)
+        scale *= 10.0;
     int32_t newTruncated = truncateToInt32(value * scale);
     int32_t oldTruncated = truncateToInt32(field * scale);
     if (field != value)

@@ -7,14 +7,13 @@
 namespace {
 
 const WCHAR itemFontFace[] = L"Tahoma";
-const LONG itemFontPixels = 11;
 
 }  // namespace
 
-HFONT createItemFont()
+HFONT createItemFont(int32_t characterHeight)
 {
     LOGFONTW font = {};
-    font.lfHeight = -itemFontPixels;  // negative: the characters' height rather than the cell's
+    font.lfHeight = -characterHeight;  // negative: the characters' height rather than the cell's
     font.lfWeight = FW_NORMAL;
     copyText(font.lfFaceName, LF_FACESIZE, itemFontFace);
     return CreateFontIndirectW(&font);

@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <cstdint>
 
-// The font every text of the item is drawn and measured in; the caller deletes it.
-HFONT createItemFont();
+// The item's typeface with characters of that height in pixels, its ascenders to its descenders, without the
+// internal leading above them; every text is drawn and measured in itemTextHeight. The caller deletes it.
+const int32_t itemTextHeight = 11;
+HFONT createItemFont(int32_t characterHeight = itemTextHeight);
 
 int32_t measureTextWidth(HDC dc, const WCHAR* text);
 // Measures the figure's "%.1f" text as figureTemplate shapes it.

@@ -1,6 +1,7 @@
 // Painting the item from its own copy of the live snapshot: icons, gauges and texts over the Today
 // screen's own background, in the Today screen's text colour.
 #include "paint.h"
+#include <algorithm>
 #include "measure.h"
 #include "paint_layout.h"
 #include "texts.h"
@@ -153,14 +154,58 @@ void drawFrames(HDC dc, const StatusSnapshot& shown)
             drawBox(dc, shown.cardGaugeRect[card]);
 }
 
+// The smallest characters "Charging" is still written in; a gauge too narrow even for them shows what fits.
+const int32_t smallestChargingHeight = 6;
+
+// "Charging" over the main gauge, whole inside its frame: in the largest characters that fit the gauge's inside,
+// at most the item's own, centred on it. Over the fill it is black or white, whichever the fill's colour needs;
+// beyond the fill, in the Today screen's text colour like every other text.
+void drawCharging(const Canvas& on, const StatusSnapshot& shown, const RECT& fill)
+{
+    const RECT& gauge = shown.mainGaugeRect;
+    RECT cell = {gauge.left + 1, gauge.top + 1, gauge.right - 1, gauge.bottom - 1};
+    LONG room = cell.right - cell.left;
+    HFONT font;
+    HGDIOBJ replacedFont;
+    int32_t width;
+    for (int32_t height = std::min(cell.bottom - cell.top, LONG(itemTextHeight));; --height) {
+        font = createItemFont(height);
+        replacedFont = SelectObject(on.dc, font);
+        width = measureTextWidth(on.dc, L"Charging");
+        if (width <= room || height <= smallestChargingHeight)
+            break;
+        SelectObject(on.dc, replacedFont);
+        DeleteObject(font);
+    }
+    // The cell's top rows are its internal leading: the characters start at the inside's top row, and the cell,
+    // which clips the text, ends at the inside's bottom and right edge.
+    TEXTMETRICW metrics;
+    GetTextMetricsW(on.dc, &metrics);
+    cell.top -= metrics.tmInternalLeading;
+    if (width < room)
+        cell.left += (room - width) / 2;
+    // The fill's right edge is its outline's column, drawn in the text colour.
+    LONG fillEnd = std::min(fill.right - 1, cell.right);
+    if (cell.left + width > fillEnd)
+        DrawTextW(on.dc, L"Charging", -1, &cell, DT_SINGLELINE | DT_TOP | DT_LEFT);
+    if (fillEnd > cell.left) {
+        cell.right = fillEnd;
+        COLORREF textColor = SetTextColor(on.dc, textColorOver(shown.mainColor));
+        DrawTextW(on.dc, L"Charging", -1, &cell, DT_SINGLELINE | DT_TOP | DT_LEFT);
+        SetTextColor(on.dc, textColor);
+    }
+    SelectObject(on.dc, replacedFont);
+    DeleteObject(font);
+}
+
 void drawBatteryRow(const Canvas& on, const StatusSnapshot& shown)
 {
     if (shown.showBackupBattery)
         drawFill(on.dc, on.objects.backupBrush, fillGauge(shown.backupGaugeRect, shown.backupPercent, false, true));
-    drawFill(on.dc, on.objects.mainBrush, fillGauge(shown.mainGaugeRect, shown.mainPercent, false, false));
+    RECT fill = fillGauge(shown.mainGaugeRect, shown.mainPercent, false, false);
+    drawFill(on.dc, on.objects.mainBrush, fill);
     if (shown.onExternalPower)
-        drawLiteral(on, L"Charging", centredTextBox(shown.mainGaugeRect, measureTextWidth(on.dc, L"Charging")),
-                    DT_CENTER);
+        drawCharging(on, shown, fill);
     formatText(on.text, on.textLength, L"%ld%%", long(shown.mainPercent));
     drawText(on, shown.mainPercentTextRect, DT_RIGHT);
     if (shown.showVoltage) {

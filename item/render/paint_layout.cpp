@@ -26,10 +26,8 @@ LayoutWidths measureWidths(HDC dc, const StatusSnapshot& snapshot)
         widths.templates.remaining = measureTextWidth(dc, L"(10:00)");
         widths.templates.softReset = measureTextWidth(dc, L"00:00");
     }
-    if (snapshot.showBatteryInfo) {
+    if (snapshot.showBatteryInfo)
         widths.battery.recharge = hoursMinutesWidth(dc, snapshot.rechargeHours, snapshot.rechargeMinutes);
-        widths.battery.charging = measureTextWidth(dc, L"Charging");
-    }
     // From the totals, the widest figures the rows show.
     if (snapshot.showMemoryInfo) {
         widths.storageText = measureFigureWidth(dc, snapshot.storageTotalMB);

@@ -20,14 +20,6 @@ CRITICAL_SECTION snapshotLock;
 CRITICAL_SECTION registryLock;
 CRITICAL_SECTION paintLock;
 
-// A paint can run inside a stylus release's message box, which holds collectLock.
-extern "C" const LockRule lockRules[lockRuleCount] = {
-    {&collectLock, L"collectLock", L"whole read-modify-publish cycles on liveSnapshot", 0, {}},
-    {&paintLock, L"paintLock", L"a paint", 1, {&collectLock}},
-    {&registryLock, L"registryLock", L"each open, read or write, close sequence on the item's key", 1, {&collectLock}},
-    {&snapshotLock, L"snapshotLock", L"every read and write of liveSnapshot", 2, {&collectLock, &paintLock}},
-};
-
 StatusSnapshot* liveSnapshot;
 StatusSnapshot* paintCopy;
 StatusSnapshot* tapCopy;

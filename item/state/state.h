@@ -31,7 +31,8 @@ extern CRITICAL_SECTION paintLock;
 // What each lock guards and which locks may be held while it is taken. One order holds for all:
 // collectLock, paintLock, registryLock, snapshotLock, each taken only while holding locks before it in
 // that order; registryLock and snapshotLock are never held together, and nothing is taken while
-// snapshotLock is held. Exported by name, so that a checker can hold the item to it.
+// snapshotLock is held. Not exported: the test build hands it to the simulated device's lock checker, and the
+// release, which has no use for it, drops it at the link.
 struct LockRule {
     CRITICAL_SECTION* lock;
     const WCHAR* name;
@@ -40,7 +41,7 @@ struct LockRule {
     CRITICAL_SECTION* mayBeHeld[2];
 };
 const int lockRuleCount = 4;
-extern "C" const LockRule lockRules[lockRuleCount];
+extern const LockRule lockRules[lockRuleCount];
 
 extern StatusSnapshot* liveSnapshot;
 extern StatusSnapshot* paintCopy;

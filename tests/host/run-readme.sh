@@ -79,7 +79,7 @@ while read -r page name; do
             echo "$page: no release in $build/release to check the sizes against (make release-build)"
             failed=1
         else
-            "$root/scripts/release-report" "$build/release" | grep '^|' > "$want"
+            "$root/scripts/release-report" "$build/release" "$want" > /dev/null
             compare "$page" "the release sizes (make readme writes them)" "$want" "$got"
         fi ;;
     *)

@@ -69,12 +69,6 @@ StatusSnapshot runningSnapshot(int32_t mainPercent)
     return s;
 }
 
-void declareItemLockRules()
-{
-    for (const LockRule& rule : lockRules)
-        deviceDeclareLock(rule.lock, rule.name, rule.mayBeHeld, rule.mayBeHeldCount);
-}
-
 void startItemState()
 {
     for (CRITICAL_SECTION* lock : itemLocks)

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "item_locks.h"
 #include "state/state.h"
 
 // A typical running item: every row shown, two cards, the gauges coloured by the item's own rules.
@@ -22,7 +23,3 @@ void answerItemState(const StatusSnapshot& live);
 void restartItemState();
 // Frees, closes and deletes what startItemState and answerItemState made, and clears the flags.
 void endItemState();
-
-// The item's lock table handed to the device's lock checker, which then holds the locks to it and names them
-// in its reports.
-void declareItemLockRules();

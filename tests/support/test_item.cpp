@@ -2,7 +2,6 @@
 #include "test_item.h"
 #include <gtest/gtest.h>
 #include "control.h"
-#include "item_locks.h"
 #include "settle.h"
 
 namespace {
@@ -102,7 +101,8 @@ TestItem startItem(const ItemStart& start)
         entry = reinterpret_cast<InitializeCustomItemFn>(
             reinterpret_cast<void (*)()>(GetProcAddress(item.module, MAKEINTRESOURCEA(240))));
         EXPECT_NE(entry, nullptr) << "the plug-in exports its entry";
-        EXPECT_TRUE(declareItemLocks(item.module)) << "the plug-in exports its lock table";
+        for (const WCHAR* lock : {L"collectLock", L"paintLock", L"registryLock", L"snapshotLock"})
+            EXPECT_TRUE(deviceLockDeclared(lock)) << "the test build's plug-in declares its locks as it loads";
     }
     item.ownsToday = !start.today;
     item.today = start.today ? start.today : createTodayWindow(start.look);

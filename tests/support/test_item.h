@@ -7,8 +7,8 @@
 #include "platform/today.h"
 
 // Where the item comes from: the entry of a test that links the item's objects and the routine that declares
-// its lock table to the device (linked_item.h); empty for ordinal 240 and the exported table of
-// Kelvandrix.dll.
+// its lock table to the device (linked_item.h); empty for ordinal 240 of Kelvandrix.dll, whose test build
+// declares its own locks as it loads.
 struct ItemSource {
     InitializeCustomItemFn entry;
     void (*declareLocks)();

@@ -398,3 +398,19 @@ TEST_F(Device, LockChecksHoldEachLockToItsDeclaredRule)
         DeleteCriticalSection(lock);
     deviceResetLockChecks();
 }
+
+// A host or test that never sees the item's lock table learns from the device whether the item declared it.
+TEST_F(Device, LockDeclarationsAreKnownByNameUntilTheChecksReset)
+{
+    deviceResetLockChecks();
+    CRITICAL_SECTION lock;
+    InitializeCriticalSection(&lock);
+    EXPECT_FALSE(deviceLockDeclared(L"namedLock"));
+    deviceDeclareLock(&lock, L"namedLock", nullptr, -1);
+    EXPECT_TRUE(deviceLockDeclared(L"namedLock"));
+    EXPECT_FALSE(deviceLockDeclared(L"namedLoc")) << "the whole name";
+    EXPECT_FALSE(deviceLockDeclared(L"otherLock"));
+    deviceResetLockChecks();
+    EXPECT_FALSE(deviceLockDeclared(L"namedLock"));
+    DeleteCriticalSection(&lock);
+}

@@ -53,7 +53,7 @@ void layOutAsAPaint(StatusSnapshot& snapshot)
 {
     LayoutWidths widths = {};
     widths.templates = {24, 27, 24, 31, 24};
-    widths.battery = {20, 45};
+    widths.battery = {20};
     widths.storageText = widths.programText = 16;
     widths.softResetText = 20;
     layOutItem(snapshot, RECT{0, 0, 240, 55}, 10, widths);

@@ -99,3 +99,21 @@ TEST(Gauge, MemoryColourAtItsThresholds)
 }
 
 }  // namespace
+
+// Against colours whose better text colour is plain to see, the gauges' default colours among them.
+TEST(Gauge, TextOverAFillIsBlackOrWhiteWhicheverStandsOut)
+{
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    struct Case {
+        COLORREF fill;
+        COLORREF text;
+    };
+    const Case cases[] = {
+        {RGB(0, 255, 0), black},     {RGB(0, 176, 0), black},   {normal, black},          {warning, black},
+        {RGB(255, 255, 0), black},   {RGB(255, 255, 255), black}, {RGB(192, 192, 192), black},
+        {RGB(255, 0, 0), black},     {critical, white},         {RGB(128, 0, 0), white},  {RGB(0, 0, 255), white},
+        {RGB(0, 100, 0), white},     {RGB(0, 0, 0), white},     {RGB(96, 96, 96), white}, {RGB(128, 0, 128), white},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(textColorOver(c.fill), c.text) << std::hex << "fill 0x" << c.fill;
+}

@@ -14,8 +14,8 @@ const int32_t x0 = 43;
 const int32_t contentEnd = 228;  // x0 + contentSpan at the item's width
 // Wine's Tahoma at the item's font size.
 const TemplateWidths tahoma = {30, 28, 27, 35, 27};
-// A recharge figure such as "5:07", narrower than its template "10:00", and "Charging".
-const BatteryTexts fitting = {21, 49};
+// A recharge figure such as "5:07", narrower than its template "10:00".
+const BatteryTexts fitting = {21};
 
 int32_t width(const RECT& rect)
 {
@@ -278,7 +278,7 @@ TEST(Layout, AFigureWiderThanItsTemplateTakesItsWidthFromTheFlexiblePart)
         SCOPED_TRACE(remaining ? "with the estimate" : "without the estimate");
         StatusSnapshot fits = battery(true, true, true, remaining);
         // "1192:05" is 39 pixels wide: 12 more than "10:00".
-        StatusSnapshot wide = battery(true, true, true, remaining, BatteryTexts{39, 49});
+        StatusSnapshot wide = battery(true, true, true, remaining, BatteryTexts{39});
         EXPECT_EQ(wide.mainGaugeRect.left, fits.mainGaugeRect.left);
         EXPECT_EQ(width(wide.mainGaugeRect), width(fits.mainGaugeRect) - 12);
         EXPECT_EQ(width(wide.rechargeTextRect), 39);
@@ -294,25 +294,22 @@ TEST(Layout, AFigureWiderThanItsTemplateTakesItsWidthFromTheFlexiblePart)
         }
     }
     // A figure that fits leaves the row as it is; one that is hidden takes no room.
-    StatusSnapshot exact = battery(true, true, true, true, BatteryTexts{27, 49});
+    StatusSnapshot exact = battery(true, true, true, true, BatteryTexts{27});
     EXPECT_EQ(exact.mainGaugeRect, battery(true, true, true, true).mainGaugeRect);
-    StatusSnapshot hidden = battery(true, true, false, true, BatteryTexts{39, 49});
+    StatusSnapshot hidden = battery(true, true, false, true, BatteryTexts{39});
     EXPECT_EQ(hidden.mainGaugeRect, battery(true, true, false, true).mainGaugeRect);
 }
 
-// "Charging" stays centred on a gauge narrower than itself; the main repaint rectangle takes in all of it.
-TEST(Layout, ChargingWiderThanTheGaugeIsRepaintedWhole)
+// "Charging" is written inside the gauge, however narrow (the paint test holds it there), so the main repaint
+// rectangle is the gauge's and the percent's, one pixel around them, on a narrow gauge as on a wide one.
+TEST(Layout, MainRepaintRectangleIsTheGaugeAndPercentOnly)
 {
-    EXPECT_EQ(centredTextBox(RECT{51, 3, 100, 13}, 40), (RECT{51, 3, 100, 13}));
-    EXPECT_EQ(centredTextBox(RECT{51, 3, 100, 13}, 49), (RECT{51, 3, 100, 13}));
-    EXPECT_EQ(centredTextBox(RECT{51, 3, 88, 13}, 49), (RECT{45, 3, 94, 13}));
-    EXPECT_EQ(centredTextBox(RECT{51, 3, 88, 13}, 50), (RECT{45, 3, 95, 13}));
-
-    StatusSnapshot narrow = battery(true, true, true, true, BatteryTexts{39, 49});
-    RECT charging = centredTextBox(narrow.mainGaugeRect, 49);
-    ASSERT_LT(charging.left, narrow.mainGaugeRect.left - 1) << "the gauge is narrower than the text";
-    EXPECT_EQ(narrow.mainDirtyRect, (RECT{charging.left, 2, narrow.mainPercentTextRect.right + 1, 14}));
-    EXPECT_EQ(narrow.mainBatteryHitRect.left, narrow.mainGaugeRect.left) << "taps keep the gauge's region";
+    for (const BatteryTexts& texts : {fitting, BatteryTexts{39}}) {
+        StatusSnapshot row = battery(true, true, true, true, texts);
+        EXPECT_EQ(row.mainDirtyRect, (RECT{row.mainGaugeRect.left - 1, 2, row.mainPercentTextRect.right + 1, 14}))
+            << "recharge text " << texts.recharge;
+        EXPECT_EQ(row.mainBatteryHitRect.left, row.mainGaugeRect.left) << "taps keep the gauge's region";
+    }
 }
 
 TEST(Layout, ItemIconAndRowsFromTheClientTop)

@@ -379,6 +379,60 @@ TEST(Paint, ChargingStaysInsideTheMainRepaintRectangle)
     }
 }
 
+// At every level, with the voltage and without, "Charging" inks only the gauge's inside: never its frame, never
+// past it. Its ink over the fill is black over a light fill and white over a dark one, and the Today text
+// colour beyond the fill; with the voltage shown the gauge ends before the voltage's box.
+TEST(Paint, ChargingStaysInsideTheGaugeInAColourThatStandsOut)
+{
+    const COLORREF white = RGB(255, 255, 255);
+    struct Look {
+        const char* name;
+        COLORREF fill;  // every level's
+        COLORREF overFill;
+    };
+    const Look looks[] = {{"light fills", 0, textColor}, {"navy fills", RGB(0, 0, 128), white}};
+    for (const Look& look : looks)
+        for (int32_t percent : {0, 50, 100})
+            for (uint8_t voltage : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << look.name << ", " << percent << "%, voltage " << int(voltage));
+                StatusSnapshot snapshot = runningSnapshot(percent);
+                snapshot.showVoltage = voltage;
+                if (look.fill) {
+                    snapshot.normalColor = snapshot.warningColor = snapshot.criticalColor = look.fill;
+                    colourGauges(snapshot);
+                }
+                TestItem item = openItem(snapshot);
+                Picture off = paint(item);
+                liveSnapshot->onExternalPower = 1;
+                Picture on = paint(item);
+                const StatusSnapshot& live = *liveSnapshot;
+                const RECT& gauge = live.mainGaugeRect;
+                RECT within = {gauge.left + 1, gauge.top + 1, gauge.right - 1, gauge.bottom - 1};
+                int fillEnd = fillGauge(gauge, percent, false, false).right - 1;
+                int inked = 0, outside = 0, overFillWrong = 0, beyondWrong = 0;
+                for (int y = 0; y < on.height; ++y)
+                    for (int x = 0; x < on.width; ++x) {
+                        if (on.at(x, y) == off.at(x, y))
+                            continue;
+                        ++inked;
+                        if (!::inside(within, x, y))
+                            ++outside;
+                        else if (x < fillEnd)
+                            overFillWrong += on.at(x, y) != look.overFill;
+                        else
+                            beyondWrong += on.at(x, y) != textColor;
+                    }
+                EXPECT_GT(inked, 40) << "\"Charging\" is written";
+                EXPECT_EQ(outside, 0) << "ink outside " << within;
+                EXPECT_EQ(overFillWrong, 0) << "over the fill up to " << fillEnd;
+                EXPECT_EQ(beyondWrong, 0) << "beyond the fill";
+                if (voltage) {
+                    EXPECT_LE(gauge.right, live.voltageTextRect.left);
+                }
+                endItem(item);
+            }
+}
+
 TEST(Paint, EveryRowOffDrawsOnlyTheItemIconOverTheTodayBackground)
 {
     TestItem item = openItem(noRow());
