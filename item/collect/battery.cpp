@@ -62,8 +62,7 @@ void saveDrop(StatusSnapshot* snapshot, LevelProfile& profile, uint32_t now)
         for (ValueId id : {ValueId::batTppTotalNbData, ValueId::batTppChargeNbData, ValueId::batTppLastMeasSecs,
                            ValueId::batTppTotalSum, ValueId::batTppChargeSum})
             saves[count++] = fieldValue(*snapshot, id);
-        int32_t drop = snapshot->lastPercent - snapshot->mainPercent;
-        if (learnDrop(profile, snapshot->lastPercent, drop, snapshot->tppLastMeasSecs))
+        if (learnDrop(profile, snapshot->lastPercent, snapshot->mainPercent, snapshot->tppLastMeasSecs))
             saves[count++] = profileValue(profile);
     } else {
         saves[count++] = fieldValue(*snapshot, ValueId::batValidMeas);

@@ -346,13 +346,11 @@ void refuseUnusable(StatusSnapshot* snapshot)
 // The profile as stored, or empty when it is missing or of another size; false for any other failed read.
 bool readProfile(HKEY key, LevelProfile& profile)
 {
-    LevelProfile stored = {};
-    DWORD size = sizeof stored.levelSecs;
-    LONG status = RegQueryValueExW(key, profileName, nullptr, nullptr, reinterpret_cast<BYTE*>(stored.levelSecs),
+    DWORD size = sizeof profile.levelSecs;
+    LONG status = RegQueryValueExW(key, profileName, nullptr, nullptr, reinterpret_cast<BYTE*>(profile.levelSecs),
                                    &size);
-    profile = {};
-    if (status == ERROR_SUCCESS && size == sizeof stored.levelSecs)
-        profile = stored;
+    if (status != ERROR_SUCCESS || size != sizeof profile.levelSecs)
+        profile = {};
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_MORE_DATA;
 }
 

@@ -1,6 +1,6 @@
 // The seconds-per-percent statistics and the remaining-time estimates.
 #include "estimate.h"
-#include <algorithm>
+#include <algorithm>  // std::max of the floor
 #include "counters.h"
 #include "tracking.h"
 
@@ -49,65 +49,52 @@ struct LevelSeconds {
     double below;
 };
 
-// The points of the device's next step down: the smallest drop seen, at least 1 and at most the level.
-int64_t nextStep(const StatusSnapshot& snapshot)
-{
-    return std::min<int64_t>(std::max(snapshot.minLevelStep, 1), std::max(snapshot.mainPercent, 1));
-}
-
 // The seconds of levels 1 to top: the learned ones scaled, the others perPercent each, counted in unlearned.
-double levelsUpTo(const LevelProfile& profile, int64_t top, double scale, double perPercent, int64_t& unlearned)
+// Without a profile no level is learned.
+double levelsUpTo(const LevelProfile* profile, int32_t top, double scale, double perPercent, double& unlearned)
 {
     double learned = 0.0;
-    unlearned = std::max<int64_t>(top, 0);
-    for (int64_t level = 1; level <= std::min<int64_t>(top, profileLevels - 1); ++level) {
-        if (profile.levelSecs[level]) {
-            learned += profile.levelSecs[level];
-            --unlearned;
+    unlearned = top > 0 ? top : 0;
+    for (int32_t level = 1; profile && level <= top && level < profileLevels; ++level) {
+        if (profile->levelSecs[level]) {
+            learned += profile->levelSecs[level];
+            unlearned -= 1.0;
         }
     }
-    return scale * learned + perPercent * double(unlearned);
+    return scale * learned + perPercent * unlearned;
 }
 
-// Each learned level lasts as long as the profile says, scaled by how fast this charge ran on the learned
-// levels it passed; a level not learned yet lasts the charge average. False when one is needed and this form
-// has none.
-bool learnedSeconds(const StatusSnapshot& snapshot, const LevelProfile& profile, EstimateForm form,
-                    LevelSeconds& seconds)
-{
-    double perPercent = 0.0;
-    bool rated = secondsPerPercent(snapshot, chargeAverageBasis, form, perPercent);  // 0 when not
-    double scale =
-        profile.chargeLearnedSecs != 0 ? double(profile.chargeSecs) / double(profile.chargeLearnedSecs) : 1.0;
-    int64_t unlearnedBelow, unlearned;
-    int64_t belowStep = snapshot.mainPercent - nextStep(snapshot);
-    seconds.below = levelsUpTo(profile, belowStep, scale, perPercent, unlearnedBelow);
-    seconds.whole = levelsUpTo(profile, snapshot.mainPercent, scale, perPercent, unlearned);
-    return rated || unlearned == 0;
-}
-
+// A rate basis gives every level its seconds per percent. Learned levels last as long as the profile says,
+// scaled by how fast this charge ran on the learned levels it passed, and the others the charge average.
+// False when a level needs a rate that this form does not have.
 bool levelSeconds(const StatusSnapshot& snapshot, const LevelProfile& profile, int32_t basis, EstimateForm form,
                   LevelSeconds& seconds)
 {
-    if (basis == learnedBasis)
-        return learnedSeconds(snapshot, profile, form, seconds);
-    double perPercent;
-    if (!secondsPerPercent(snapshot, basis, form, perPercent))
-        return false;
-    seconds.whole = perPercent * snapshot.mainPercent;
-    seconds.below = perPercent * double(snapshot.mainPercent - nextStep(snapshot));
-    return true;
+    bool learned = basis == learnedBasis;
+    const LevelProfile* levels = learned ? &profile : nullptr;
+    double perPercent = 0.0;
+    bool rated = secondsPerPercent(snapshot, learned ? chargeAverageBasis : basis, form, perPercent);
+    double scale = profile.chargeLearnedSecs != 0 ? double(profile.chargeSecs) / profile.chargeLearnedSecs : 1.0;
+    int32_t level = snapshot.mainPercent;
+    double unlearned;
+    seconds.below = 0.0;
+    if (level >= 1) {
+        // The device's next step down is the smallest drop seen, at least 1 and at most the level.
+        int32_t step = snapshot.minLevelStep < 1 ? 1 : snapshot.minLevelStep > level ? level : snapshot.minLevelStep;
+        seconds.below = levelsUpTo(levels, level - step, scale, perPercent, unlearned);
+    }
+    seconds.whole = levelsUpTo(levels, level, scale, perPercent, unlearned);
+    return rated || (learned && unlearned == 0.0);
 }
 
 }  // namespace
 
-bool learnDrop(LevelProfile& profile, int32_t from, int32_t drop, uint32_t secsPerLevel)
+bool learnDrop(LevelProfile& profile, int32_t from, int32_t to, uint32_t secsPerLevel)
 {
     // 0 stands for a level not learned yet.
-    uint32_t secs = std::max<uint32_t>(std::min<uint32_t>(secsPerLevel, UINT16_MAX), 1);
-    int64_t lowest = std::max<int64_t>(int64_t(from) - drop + 1, 1);
+    uint32_t secs = secsPerLevel > UINT16_MAX ? UINT16_MAX : secsPerLevel ? secsPerLevel : 1;
     bool changed = false;
-    for (int64_t level = std::min<int64_t>(from, profileLevels - 1); level >= lowest; --level) {
+    for (int32_t level = from < profileLevels ? from : profileLevels - 1; level > to && level >= 1; --level) {
         uint16_t& learned = profile.levelSecs[level];
         uint32_t next = secs;
         if (learned) {

@@ -24,9 +24,9 @@ struct LevelProfile {
     uint32_t chargeLearnedSecs;
 };
 
-// A counted drop of drop points from level from, secsPerLevel each, into the profile; true when the stored part
-// changed.
-bool learnDrop(LevelProfile& profile, int32_t from, int32_t drop, uint32_t secsPerLevel);
+// A counted drop from level from to level to, secsPerLevel for each level it ended, into the profile; true
+// when the stored part changed.
+bool learnDrop(LevelProfile& profile, int32_t from, int32_t to, uint32_t secsPerLevel);
 // A new charge starts: it has passed no levels yet.
 void restartCharge(LevelProfile& profile);
 

@@ -191,37 +191,39 @@ TEST(LearnDrop, EachLevelLearnsAWeightedDuration)
     const struct {
         const char* name;
         void (*before)(LevelProfile& p);
-        int32_t from, drop;
+        int32_t from, to;
         uint32_t secs;
         bool changed;
         std::vector<std::pair<int, uint16_t>> levels;  // levels that must hold these seconds afterwards
         uint32_t chargeSecs, chargeLearnedSecs;
     } cases[] = {
-        {"a level not learned takes the drop's seconds", [](LevelProfile&) {}, 40, 1, 600, true,
+        {"a level not learned takes the drop's seconds", [](LevelProfile&) {}, 40, 39, 600, true,
          {{40, 600}, {39, 0}, {41, 0}}, 0, 0},
         {"a learned level moves a quarter of the way and times this charge",
-         [](LevelProfile& p) { p.levelSecs[40] = 400; }, 40, 1, 800, true, {{40, 500}}, 800, 400},
-        {"rounded to the nearest second", [](LevelProfile& p) { p.levelSecs[40] = 400; }, 40, 1, 402, true,
+         [](LevelProfile& p) { p.levelSecs[40] = 400; }, 40, 39, 800, true, {{40, 500}}, 800, 400},
+        {"rounded to the nearest second", [](LevelProfile& p) { p.levelSecs[40] = 400; }, 40, 39, 402, true,
          {{40, 401}}, 402, 400},
-        {"the same duration again changes nothing stored", [](LevelProfile& p) { p.levelSecs[40] = 500; }, 40, 1,
+        {"the same duration again changes nothing stored", [](LevelProfile& p) { p.levelSecs[40] = 500; }, 40, 39,
          500, false, {{40, 500}}, 500, 500},
         {"a step of several points: each level its share",
-         [](LevelProfile& p) { p.levelSecs[39] = 100; }, 40, 3, 300, true,
+         [](LevelProfile& p) { p.levelSecs[39] = 100; }, 40, 37, 300, true,
          {{40, 300}, {39, 150}, {38, 300}, {37, 0}}, 300, 100},
-        {"beyond 16 bits: the longest it can hold", [](LevelProfile&) {}, 10, 1, 100000, true, {{10, 65535}}, 0,
+        {"beyond 16 bits: the longest it can hold", [](LevelProfile&) {}, 10, 9, 100000, true, {{10, 65535}}, 0,
          0},
-        {"under a second: a second, since 0 is not learned", [](LevelProfile&) {}, 10, 1, 0, true, {{10, 1}}, 0, 0},
-        {"the last point", [](LevelProfile&) {}, 1, 1, 90, true, {{1, 90}, {0, 0}}, 0, 0},
-        {"from above 100: only levels up to 100", [](LevelProfile&) {}, 120, 30, 50, true,
+        {"under a second: a second, since 0 is not learned", [](LevelProfile&) {}, 10, 9, 0, true, {{10, 1}}, 0, 0},
+        {"the last point", [](LevelProfile&) {}, 1, 0, 90, true, {{1, 90}, {0, 0}}, 0, 0},
+        {"from above 100: only levels up to 100", [](LevelProfile&) {}, 120, 90, 50, true,
          {{100, 50}, {91, 50}, {90, 0}}, 0, 0},
-        {"a step below 1 learns nothing", [](LevelProfile&) {}, 0, 5, 50, false, {{0, 0}}, 0, 0},
-        {"a huge step is not walked through", [](LevelProfile&) {}, INT32_MAX, INT32_MAX, 50, true,
+        {"a step below 1 learns nothing", [](LevelProfile&) {}, 0, -5, 50, false, {{0, 0}}, 0, 0},
+        {"a huge step is not walked through", [](LevelProfile&) {}, INT32_MAX, 0, 50, true,
          {{100, 50}, {1, 50}, {0, 0}}, 0, 0},
+        {"down to a level below 0: levels 1 and up only", [](LevelProfile&) {}, 5, INT32_MIN, 50, true,
+         {{5, 50}, {1, 50}, {0, 0}, {6, 0}}, 0, 0},
     };
     for (const auto& c : cases) {
         LevelProfile profile = {};
         c.before(profile);
-        EXPECT_EQ(learnDrop(profile, c.from, c.drop, c.secs), c.changed) << c.name;
+        EXPECT_EQ(learnDrop(profile, c.from, c.to, c.secs), c.changed) << c.name;
         for (const auto& level : c.levels)
             EXPECT_EQ(profile.levelSecs[level.first], level.second) << c.name << ", level " << level.first;
         EXPECT_EQ(profile.chargeSecs, c.chargeSecs) << c.name;
@@ -238,12 +240,12 @@ TEST(LearnDrop, AProfileLearnedOverChargesPredictsTheNext)
     s.measureStartTicks = s.lastTicks;
     LevelProfile profile = {};
     for (int32_t level = 10; level >= 1; --level)
-        learnDrop(profile, level, 1, level > 5 ? 100 : 400);  // the lower half lasts four times as long
+        learnDrop(profile, level, level - 1, level > 5 ? 100 : 400);  // the lower half lasts four times as long
     restartCharge(profile);
     s.mainPercent = 10;
     EXPECT_EQ(remainingSeconds(s, profile, learnedBasis, s.lastTicks, rowEstimate), 5 * 100 + 5 * 400);
-    learnDrop(profile, 10, 1, 200);
-    learnDrop(profile, 9, 1, 200);
+    learnDrop(profile, 10, 9, 200);
+    learnDrop(profile, 9, 8, 200);
     s.mainPercent = 8;
     EXPECT_EQ(remainingSeconds(s, profile, learnedBasis, s.lastTicks, rowEstimate), 2 * (3 * 100 + 5 * 400));
     restartCharge(profile);
@@ -373,8 +375,8 @@ TEST(RemainingEstimates, OutOfRangeFiguresAreClampedNotWrapped)
     EXPECT_EQ(estimates.chargeAverage, 60);
     s.mainPercent = 0;
     EXPECT_EQ(remainingEstimates(s, noProfile).chargeAverage, 0);
-    s.mainPercent = -1;
-    EXPECT_EQ(remainingEstimates(s, noProfile).chargeAverage, INT32_MAX);
+    s.mainPercent = -1;  // no level left to run on, whatever the rate
+    EXPECT_EQ(remainingEstimates(s, noProfile).chargeAverage, 0);
     s.onExternalPower = 0;
     s.mainPercent = 50;
     s.tppTotalSum = 1e300;
