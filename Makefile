@@ -7,7 +7,7 @@ RELEASE_BUILD = $(BUILD)/release
 TOOLCHAIN = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 CONFIGURE = cmake -S . $(TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all help deps build prefix prefix-window run ubsan release-build release test test-all test-heap test-ubsan heapcheck demo soak bench readme timings pictures accuracy clean
+.PHONY: all help deps build prefix prefix-window run ubsan release-build release test test-all test-heap test-ubsan heapcheck demo soak bench readme timings pictures accuracy fuzz clean
 SOAK_SEEDS ?= 1,2,3
 SOAK_STEPS ?= 100000
 SOAK_JOBS ?= 3
@@ -109,6 +109,26 @@ test-heap: test-all
 # The UBSan build's tests, without the scenarios, the pictures and the window.
 test-ubsan: ubsan
 	$(call CTEST,$(UBSAN_BUILD)) -E '^(scenario|picture|window)_'
+
+# The host's manifest and script readers in-process, side by side, on FUZZ_SEEDS (FIRST-LAST or N,N,...; by
+# default FUZZ_COUNT seeds from a random start), then the first FUZZ_HOST_COUNT of them through the host
+# (cabinets installed, scripts run); each failure is saved under $(BUILD)/fuzz/.
+FUZZ_COUNT ?= 10000
+FUZZ_HOST_COUNT ?= 500
+ifeq ($(origin FUZZ_SEEDS),undefined)
+FUZZ_FIRST := $(shell od -An -N3 -tu4 /dev/urandom | tr -d ' ')
+FUZZ_SEEDS = $(FUZZ_FIRST)-$(shell expr $(FUZZ_FIRST) + $(FUZZ_COUNT) - 1)
+FUZZ_HOST_SEEDS = $(FUZZ_FIRST)-$(shell expr $(FUZZ_FIRST) + $(FUZZ_HOST_COUNT) - 1)
+else
+FUZZ_HOST_SEEDS = $(FUZZ_SEEDS)
+endif
+## the readers' fuzzers on FUZZ_COUNT=10000 seeds each (or FUZZ_SEEDS), 500 via the host
+fuzz: build prefix
+	@echo "make fuzz: seeds $(FUZZ_SEEDS) of each reader, $(FUZZ_HOST_SEEDS) through the host"
+	scripts/with-wineserver.sh $(BUILD) sh -c 'tests/fuzz/run-fuzz.sh $(BUILD) manifest $(FUZZ_SEEDS) & manifest=$$!; \
+	    tests/fuzz/run-fuzz.sh $(BUILD) script $(FUZZ_SEEDS); script=$$?; wait $$manifest && [ $$script -eq 0 ]'
+	scripts/with-wineserver.sh $(BUILD) sh -c 'python3 tests/fuzz/host_fuzz.py $(BUILD) manifest $(FUZZ_HOST_SEEDS) && \
+	    python3 tests/fuzz/host_fuzz.py $(BUILD) script $(FUZZ_HOST_SEEDS)'
 
 ## the two long tests (the soak and the thousand lives) under Wine's heap validation
 heapcheck: build prefix

@@ -120,3 +120,76 @@ def advise(rows, settings):
         if label not in settings:
             lines.append(against(label, means[label], top, means[top]))
     return lines
+
+
+SAME_LOW = 0.02  # errors over the last 20 % this close are a tie
+
+
+def percent(value):
+    return "no figure" if math.isnan(value) else f"{value:.0%}"
+
+
+def lowFigures(found):
+    return f"{percent(found.lowShare)}, \"--:--\" {percent(found.lowBlank)}"
+
+
+def nearEmptyChoices(rows, settings, limits):
+    """Per use, the settings that err least over the last 20 % (shares of the truth, "--:--" a miss): rows are
+    (use, {label: Scores}), limits the hindsight estimator's Scores of each."""
+    lines = []
+    for (name, found), limit in zip(rows, limits):
+        errors = [orWorst(found[label].lowShare) for label in settings]
+        least = min(errors)
+        chosen = [label for label, value in zip(settings, errors) if value <= least + SAME_LOW + ROUNDING]
+        if len(chosen) == len(settings):
+            verdict = "any basis (" + "; ".join(f"{label} {lowFigures(found[label])}" for label in settings) + ")"
+        else:
+            verdict = " or ".join(f"{label} ({lowFigures(found[label])})" for label in chosen)
+        lines.append(f"{name}: {verdict}; hindsight limit {percent(limit.lowShare)}")
+    return lines
+
+
+def firstRun(rows, settings, default):
+    """Whether the first-run basis `default` should give way: only to a setting that errs less on every one of
+    `rows` ((name, {label: Scores})) over the whole charge, "--:--" counted as a miss."""
+    names = [name for name, found in rows if not math.isnan(found[default].meanShare)]
+    for label in settings:
+        if label == default:
+            continue
+        gains = [pair[1][default].meanShare - orWorst(pair[1][label].meanShare) for pair in rows
+                 if pair[0] in names]
+        if gains and min(gains) > ROUNDING:
+            return (f"first run: {label} in place of {default}: it errs less on all {len(gains)} histories, "
+                    f"by {min(gains):.0%} to {max(gains):.0%} of the truth ({sum(gains) / len(gains):.0%} "
+                    "on average)")
+    parts = []
+    for label in settings:
+        if label != default:
+            gains = [found[default].meanShare - orWorst(found[label].meanShare) for name, found in rows
+                     if name in names]
+            mean = sum(gains) / len(gains)
+            parts.append(f"{label} errs less on {sum(gain > ROUNDING for gain in gains)} of {len(names)}, "
+                         f"{abs(mean):.0%} of the truth {'less' if mean > 0 else 'more'} on average")
+    return f"first run: {default} stays; no basis errs less on every history (" + "; ".join(parts) + ")"
+
+
+GOAL_SHARE = 0.25  # the goal on the weeks: within this share over the last 20 % ...
+GOAL_BLANK = 0.02  # ... with at most this share of "--:--" while charge is left
+
+
+def goal(rows, settings, limits):
+    """Whether some setting meets the goal on each of `rows` ((name, {label: Scores})), and where none does,
+    the best setting and the hindsight limit beside it."""
+    met, parts = 0, []
+    for (name, found), limit in zip(rows, limits):
+        fitting = [label for label in settings
+                   if found[label].lowShare <= GOAL_SHARE + ROUNDING and found[label].blank <= GOAL_BLANK + ROUNDING]
+        if fitting:
+            met += 1
+            parts.append(f"{name}: met by {' and '.join(fitting)}")
+            continue
+        best = min(settings, key=lambda label: orWorst(found[label].lowShare))
+        parts.append(f"{name}: best {best} ({percent(found[best].lowShare)}, \"--:--\" "
+                     f"{percent(found[best].blank)}), hindsight limit {percent(limit.lowShare)}")
+    return (f"goal on the held-out weeks (some basis within {GOAL_SHARE:.0%} over the last 20 % with at most "
+            f"{GOAL_BLANK:.0%} \"--:--\"): met on {met} of {len(rows)}; " + "; ".join(parts))

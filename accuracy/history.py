@@ -6,6 +6,13 @@ A history is plain text, one segment a line, '#' starting a comment:
     charge DURATION RATE  | charge to LEVEL RATE    awake on external power, charging RATE % an hour
     suspend DURATION RATE                           asleep: the clock runs, the tick count stands still
     softreset                                       the device restarts
+    shows LEVEL                                     the gauge reports LEVEL at once, whatever the charge
+    charge DURATION 0                               on external power, the charger stopped: nothing moves
+
+`shows` is what a real gauge does beside the charge: several points at once under a burst, a level that
+rises on battery when the voltage recovers after it, a charge that stops short of full. From there the
+level moves on by a point whenever the charge reaches the point below (above while charging) what it shows,
+at once if it has passed it already.
 
 DURATION is like 45m, 2h or 1h30m; the charge starts at 100 %. The device reports the charge rounded up to a
 whole percent while it falls and rounded down while it rises, and the item sees a change as soon as it
@@ -29,10 +36,11 @@ SECONDS_PER_HOUR = 3600
 
 @dataclass
 class Segment:
-    kind: str  # battery, charge, suspend, softreset
+    kind: str  # battery, charge, suspend, softreset, shows
     duration: Fraction = Fraction(0)  # seconds; for "to LEVEL" computed from the rate
     rate: Fraction = Fraction(0)  # percent an hour
     line: int = 0
+    level: int = 0  # shows: the level reported
 
 
 @dataclass
@@ -46,6 +54,7 @@ class Event:
     low: bool = False  # readings: taken over the last LOW_LEVEL percent
     charge: float = 0.0  # readings: the charge, unrounded
     battery: int = 0  # awake seconds on battery since the start, charging left out
+    scored: bool = True  # readings: scored (a physical week is scored after its first full charge)
 
 
 @dataclass
@@ -53,6 +62,7 @@ class History:
     name: str
     title: str  # the comment before the first segment: what it models and why
     segments: list = field(default_factory=list)
+    timeline: list = None  # the events themselves, for a history that is not made of segments
 
 
 class HistoryError(Exception):
@@ -82,10 +92,16 @@ def parse(name, text):
             if kind == "softreset" and len(words) == 1:
                 history.segments.append(Segment(kind, line=number))
                 continue
+            if kind == "shows" and len(words) == 2:
+                shown = int(words[1])
+                if not 0 <= shown <= 100:
+                    raise ValueError("a level is 0 to 100")
+                history.segments.append(Segment(kind, line=number, level=shown))
+                continue
             if kind not in ("battery", "charge", "suspend") or len(words) not in (3, 4):
                 raise ValueError("unknown segment")
             rate = Fraction(words[-1])
-            if rate <= 0:
+            if rate < 0 or rate == 0 and (kind != "charge" or len(words) != 3):
                 raise ValueError("the rate must be above 0")
             direction = 1 if kind == "charge" else -1
             if words[1] == "to" and len(words) == 4 and kind != "suspend":
@@ -117,8 +133,10 @@ def chargeAfter(level, segment, seconds):
 
 
 def secondsTo(level, target, segment):
-    """Seconds into `segment`, starting at charge `level`, until the charge reaches `target`."""
-    return abs(target - level) / segment.rate * SECONDS_PER_HOUR
+    """Seconds into `segment`, starting at charge `level`, until the charge reaches `target` (0 if it has
+    passed it)."""
+    direction = 1 if segment.kind == "charge" else -1
+    return max(Fraction(0), (target - level) * direction) / segment.rate * SECONDS_PER_HOUR
 
 
 class Drain:
@@ -149,6 +167,8 @@ class Drain:
 
 def events(history):
     """The replay's events in order: level changes, power, sleep, restarts and the readings with their truth."""
+    if history.timeline is not None:
+        return history.timeline
     drain = Drain(history)
     result = []
     awake = wall = Fraction(0)
@@ -156,6 +176,7 @@ def events(history):
     reported = 100
     onPower = False
     sinceUnplug = Fraction(0)  # awake seconds on battery since unplugging (or the start)
+    lastRead = None  # ... at the last reading: a segment's first second may be the one before's last
     batteryTime = Fraction(0)  # ... since the start
 
     def add(kind, truth=0.0, low=False):
@@ -166,32 +187,43 @@ def events(history):
         if segment.kind == "softreset":
             add("softreset")
             continue
+        if segment.kind == "shows":
+            if segment.level != reported:
+                reported = segment.level
+                add("level", drain.remaining(charge, index, 0) if not onPower else 0.0)
+            continue
         if segment.kind == "suspend":
             charge = chargeAfter(charge, segment, segment.duration)
             wall += segment.duration
             if math.ceil(charge) < reported:
                 reported = math.ceil(charge)
-            add("wake")
+            add("wake", drain.remaining(charge, index + 1, 0))
             continue
         if (segment.kind == "charge") != onPower:
             onPower = not onPower
             add("plug" if onPower else "unplug")
-            sinceUnplug = Fraction(0)
+            sinceUnplug, lastRead = Fraction(0), None
         start, startAwake, startWall, startBattery = charge, awake, wall, batteryTime
         end = chargeAfter(start, segment, segment.duration)
-        if segment.kind == "battery":
+        if segment.rate == 0:
+            levels = []
+        elif segment.kind == "battery":
             levels = range(reported - 1, math.ceil(end) - 1, -1)
         else:
             levels = range(reported + 1, math.floor(end) + 1)
-        changes = [(secondsTo(start, level, segment), level) for level in levels]
+        # Points passed already, or in the same second, are one change of several points.
+        changes = {}
+        for level in levels:
+            changes[round(secondsTo(start, level, segment))] = level
         readings = []
         if segment.kind == "battery":
             # Readings fall on whole minutes of battery time since unplugging.
             second = math.ceil(sinceUnplug / LOW_SPACING) * LOW_SPACING
             while second <= sinceUnplug + segment.duration:
-                readings.append(second - sinceUnplug)
+                if second != lastRead:
+                    readings.append(second - sinceUnplug)
                 second += LOW_SPACING
-        timeline = sorted([(round(at), 0, level) for at, level in changes] + [(at, 1, None) for at in readings],
+        timeline = sorted([(at, 0, level) for at, level in changes.items()] + [(at, 1, None) for at in readings],
                           key=lambda item: item[:2])
         for at, _, level in timeline:
             at = Fraction(at)
@@ -206,8 +238,8 @@ def events(history):
                 continue
             onBattery = round(sinceUnplug + at)
             low = reported <= LOW_LEVEL
-            if (low or onBattery % READING_SPACING == 0) and (not result or result[-1].kind != "reading"
-                                                               or result[-1].awake != round(awake)):
+            if low or onBattery % READING_SPACING == 0:
+                lastRead = onBattery
                 add("reading", drain.remaining(charge, index, at), low)
         awake, wall, charge = startAwake + segment.duration, startWall + segment.duration, end
         if segment.kind == "battery":

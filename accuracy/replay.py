@@ -13,17 +13,19 @@ import subprocess
 
 DEVICE_START = datetime.datetime(2026, 1, 1, 9, 0, 0)  # the simulated device's clock at power-on
 OPTIONS_DIALOG = pathlib.Path(__file__).resolve().parent.parent / "item" / "resources" / "options.rc"
-BASIS_BUTTONS = ["IDC_CALC_CURRENT", "IDC_CALC_CHARGE_AVERAGE", "IDC_CALC_AVERAGE"]  # "Time Calc Type" 0, 1, 2
+# The options dialog's radio button of each basis, in the order of its "Time Calc Type" (0, 1, 2): the one
+# list of the bases the lab replays, scores and advises; a basis joins the lab by its button's ID here.
+BASIS_BUTTONS = ["IDC_CALC_CURRENT", "IDC_CALC_CHARGE_AVERAGE", "IDC_CALC_AVERAGE"]
 
 
-def basisNames(dialog):
+def basisNames(dialog, buttons=BASIS_BUTTONS):
     """{"Time Calc Type": the text of its radio button} from the options dialog's template, so that the lab
     names each basis as the user chooses it."""
     texts = {match[2]: match[1] for match in re.finditer(r'^\s*CONTROL\s+"([^"]*)"\s*,\s*(\w+)\s*,', dialog, re.M)}
-    missing = [button for button in BASIS_BUTTONS if button not in texts]
+    missing = [button for button in buttons if button not in texts]
     if missing:
         raise RuntimeError(f"the options dialog has no radio button {', '.join(missing)}")
-    return {value: texts[button] for value, button in enumerate(BASIS_BUTTONS)}
+    return {value: texts[button] for value, button in enumerate(buttons)}
 
 
 BASES = basisNames(OPTIONS_DIALOG.read_text())

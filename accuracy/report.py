@@ -9,6 +9,8 @@ import advice
 import scores
 
 README_PLOT = "aged-battery"  # the history whose plot the README shows
+FIRST_RUN = 2  # "Time Calc Type" of the first run
+NO_LIMIT = scores.Scores(*[math.nan] * 8)
 WIDTH = 100  # the terminal's columns
 
 # The full table's title, the terminal's two heading lines, the score and its form.
@@ -20,12 +22,21 @@ COLUMNS = [
     ('"--:--"', "--:--", "time", "blank", "{:.0%}"),
     ("First figure (min)", "1st", "min", "firstFigure", "{:.0f}"),
     ("Largest jump (min)", "jump", "min", "largestJump", "{:.0f}"),
-    ("Last 20 %: mean error (min)", "≤20%", "min", "lowError", "{:.1f}"),
+    ("Last 20 %: mean error (min)", "≤20%", "min", "lowError", "{:.0f}"),
+    ("Last 20 %: error (share of the truth)", "≤20%", "err%", "lowShare", "{:.0%}"),
+    ("Last 20 %: bias (share of the truth)", "≤20%", "bias%", "lowBias", "{:+.0%}"),
+    ('Last 20 %: "--:--"', "≤20%", "--:--", "lowBlank", "{:.0%}"),
 ]
-LEGEND = "err |shown − true| · bias shown − true · time: share of it · 1st: wait after unplugging · ≤20%: err"
+LEGEND = "err |shown − true| · bias shown − true · time: share of it · 1st: wait on unplug · ≤20%: last 20 %"
+MISSES = '"--:--" is a miss: it promises nothing, so its error is the whole truth'
 KEEP = "\u00a0"  # a space the advice's lines are not broken at: figures in brackets stay together
 LABEL_WIDTH = 34
-CELL_WIDTH = 7
+CELL_WIDTH = 6
+
+
+def keep(figures):
+    """Figures in brackets that fit on a line, not to be broken."""
+    return figures[0].replace(" ", KEEP) if len(figures[0]) <= WIDTH // 2 else figures[0]
 
 
 def cell(value, form):
@@ -50,6 +61,9 @@ class Table:
     def __init__(self, settings):
         self.rows = []  # (history, basis label, Scores)
         self.settings = settings  # the labels a user can choose; the others live only in the lab
+        self.limits = {}  # history name: the hindsight estimator's Scores
+        self.tuning = ""  # what the lab's candidate was tuned on and reported on
+        self.weeks = []  # the names of the held-out weeks, which the goal is on
 
     def add(self, history, label, result):
         self.rows.append((history, label, result))
@@ -69,8 +83,23 @@ class Table:
     def means(self):
         return {label: scores.mean([row[label] for _, row in self.byHistory()]) for label in self.labels()}
 
+    def limit(self, history):
+        found = self.limits.get(history.name)
+        return f"hindsight limit over the last 20 %: {advice.percent(found.lowShare)}" if found else ""
+
     def advice(self):
-        return advice.advise([(history.name, row) for history, row in self.byHistory()], self.settings)
+        rows = self.byHistory()
+        named = [(history.name, row) for history, row in rows]
+        return (advice.advise(named, self.settings)
+                + advice.nearEmptyChoices([(f"{history.name} ({use(history)})", row) for history, row in rows],
+                                          self.settings, [self.limits.get(history.name, NO_LIMIT)
+                                                          for history, _ in rows])
+                + [advice.firstRun(named, self.settings, self.settings[FIRST_RUN])]
+                + ([advice.goal([(history.name, row) for history, row in rows if history.name in self.weeks],
+                                self.settings, [self.limits[history.name] for history, _ in rows
+                                                if history.name in self.weeks])]
+                   if self.weeks else [])
+                + ([self.tuning] if self.tuning else []))
 
     def terminal(self):
         """Each history's bases and their means, in at most WIDTH columns, then the legend and the advice."""
@@ -85,12 +114,14 @@ class Table:
         lines = [line("", [top for _, top, _, _, _ in COLUMNS]), line("", [unit for _, _, unit, _, _ in COLUMNS])]
         for history, row in self.byHistory():
             lines += block(f"{history.name}: {use(history)}", row)
+            if history.name in self.limits:
+                lines.append(f"  {self.limit(history)}")
         lines += block(f"mean of the {len(self.histories())} histories", self.means())
-        lines += [LEGEND, "", advice.HEADING]
+        lines += [LEGEND, MISSES, "", advice.HEADING]
         for text in self.advice():
             lines += [wrapped.replace(KEEP, " ") for wrapped in textwrap.wrap(
-                re.sub(r"\([^()]*\)", lambda figures: figures[0].replace(" ", KEEP), text), WIDTH,
-                initial_indent="- ", subsequent_indent="  ")]
+                re.sub(r"\([^()]*\)", keep, text), WIDTH,
+                initial_indent="- ", subsequent_indent="  ", break_on_hyphens=False)]
         return "\n".join(line.rstrip() for line in lines) + "\n"
 
     def results(self, elapsed):
@@ -102,21 +133,26 @@ class Table:
         lines.append("")
         lines.append(f"{len(self.rows)} rows; the replays and scoring took {elapsed:.0f} s.")
         lines.append("")
-        lines += [f"- {history.name}: {history.title}" for history in self.histories()]
+        lines += [f"- {history.name}: {history.title}" + (f" ({self.limit(history)})" if self.limit(history) else "")
+                  for history in self.histories()]
         lines += ["", advice.HEADING, ""] + [f"- {text}" for text in self.advice()]
         return "\n".join(lines) + "\n"
 
     def summary(self):
-        """Per history and basis: the share within ±10 % and the mean error; the means over the histories;
-        the advice."""
+        """Per history and basis: the share within ±10 % and the mean error, and over the last 20 % the error
+        as a share of the truth and the share of "--:--"; the history's hindsight limit; the means over the
+        histories; the advice."""
         labels = self.labels()
-        lines = ["| History | " + " | ".join(labels) + " |", "|---|" + "---|" * len(labels)]
+        lines = ["| History | " + " | ".join(labels) + " | Hindsight limit |", "|---|" + "---|" * (len(labels) + 1)]
         for history, row in self.byHistory():
-            lines.append(f"| {history.name} | " + " | ".join(advice.figures(row[label]) for label in labels) + " |")
+            found = self.limits.get(history.name, NO_LIMIT)
+            lines.append(f"| {history.name} | " + " | ".join(
+                f"{advice.figures(row[label])}; ≤20 %: {advice.lowFigures(row[label])}" for label in labels)
+                + f" | {advice.percent(found.lowShare)} |")
         means = self.means()
         lines.append("| mean | " + " | ".join(
             f"**{advice.figures(means[label])}** (last 20 %: {advice.minutes(means[label].lowError)})"
-            for label in labels) + " |")
+            for label in labels) + " | |")
         lines += ["", advice.HEADING, ""] + [f"- {text}" for text in self.advice()]
         return "\n".join(lines) + "\n"
 

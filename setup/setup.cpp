@@ -1,5 +1,6 @@
 // The installer's hooks: move the loaded plug-in aside, ask the Today screen to reload, warn that an upgrade
-// needs a soft reset, and clean up the moved files and the item's registry key.
+// needs a soft reset, put the earlier version back when an upgrade's files failed, and clean up the moved files
+// and the item's registry key.
 #include <type_traits>
 #include "setup.h"
 
@@ -18,10 +19,16 @@ void reloadToday()
     SendMessageW(GetDesktopWindow(), WM_WININICHANGE, todayReloadItems, 0);
 }
 
+bool fileExists(const WCHAR* path)
+{
+    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace
 
 // Results of the file and registry calls are not examined: whatever is left (missing, still loaded) the next hook
-// tries again, and the installer is never asked to cancel.
+// tries again, and the installer is never asked to cancel. The one rule kept over every path: the moved-aside
+// earlier version is deleted only once a copy stands at the plug-in's path, so a failed upgrade keeps an item.
 extern "C" {
 
 // The DLL's entry point: the hooks need nothing set up when it is loaded.
@@ -36,8 +43,11 @@ InstallInitCode WINAPI Install_Init(HWND installer, BOOL /* first call */, BOOL 
 {
     if (!earlierVersion)
         return codeINSTALL_INIT_CONTINUE;
-    DeleteFileW(upgradedPath);
-    MoveFileW(installedPath, upgradedPath);
+    // With the plug-in's path empty (an earlier upgrade failed), the moved-aside copy is the only one left.
+    if (fileExists(installedPath)) {
+        DeleteFileW(upgradedPath);
+        MoveFileW(installedPath, upgradedPath);
+    }
     reloadToday();
     MessageBoxW(installer,
                 L"Since this is an upgrade, the new version will not take effect until you do a soft reset after "
@@ -46,10 +56,16 @@ InstallInitCode WINAPI Install_Init(HWND installer, BOOL /* first call */, BOOL 
     return codeINSTALL_INIT_CONTINUE;
 }
 
-InstallExitCode WINAPI Install_Exit(HWND /* installer */, const WCHAR* /* folder */, WORD, WORD, WORD, WORD, WORD)
+// Files that failed, or a package without the plug-in, leave its path empty or holding who knows what: the
+// earlier version goes back to it whenever it is free (a move onto an existing file fails), before the Today
+// screen reloads, and stays aside otherwise.
+InstallExitCode WINAPI Install_Exit(HWND /* installer */, const WCHAR* /* folder */, WORD, WORD failedFiles, WORD,
+                                    WORD, WORD)
 {
+    MoveFileW(upgradedPath, installedPath);
     reloadToday();
-    DeleteFileW(upgradedPath);
+    if (!failedFiles && fileExists(installedPath))
+        DeleteFileW(upgradedPath);
     return codeINSTALL_EXIT_DONE;
 }
 

@@ -91,6 +91,49 @@ class Advice(unittest.TestCase):
         self.assertEqual([line for line in lines if "lab" in line], [lines[-1]])
 
 
+def near(lowShare, blank=0.0, meanShare=NAN, lowBlank=0.0):
+    return scores.Scores(meanError=NAN, meanShare=meanShare, bias=NAN, within=0.0, blank=blank, firstFigure=0.0,
+                         largestJump=0.0, lowError=NAN, lowShare=lowShare, lowBias=NAN, lowBlank=lowBlank)
+
+
+class NearEmpty(unittest.TestCase):
+    def test_per_use_the_settings_that_err_least_over_the_last_20_percent(self):
+        cases = [
+            # title, {label: last-20 % error}, the advice
+            ("two points apart are a tie", {"A": 0.30, "B": 0.32, "C": 0.50},
+             'A (30%, "--:--" 0%) or B (32%, "--:--" 0%); hindsight limit 10%'),
+            ("more than two are not", {"A": 0.30, "B": 0.33, "C": 0.50}, 'A (30%, "--:--" 0%); hindsight limit 10%'),
+            ("all alike", {"A": 0.0, "B": 0.0, "C": 0.01},
+             'any basis (A 0%, "--:--" 0%; B 0%, "--:--" 0%; C 1%, "--:--" 0%); hindsight limit 10%'),
+            ("only \"--:--\" is the worst", {"A": NAN, "B": 0.9, "C": 0.95},
+             'B (90%, "--:--" 0%); hindsight limit 10%'),
+        ]
+        for title, found, expected in cases:
+            with self.subTest(title):
+                lines = advice.nearEmptyChoices([("use", {label: near(value) for label, value in found.items()})],
+                                                ["A", "B", "C"], [near(0.1)])
+                self.assertEqual(lines, [f"use: {expected}"])
+
+    def test_the_first_run_basis_gives_way_only_to_one_better_on_every_history(self):
+        better = [("h1", {"A": near(0, meanShare=0.5), "B": near(0, meanShare=0.2), "C": near(0, meanShare=0.3)}),
+                  ("h2", {"A": near(0, meanShare=0.5), "B": near(0, meanShare=0.1), "C": near(0, meanShare=0.3)})]
+        self.assertEqual(advice.firstRun(better, ["A", "B", "C"], "C"),
+                         "first run: B in place of C: it errs less on all 2 histories, by 10% to 20% of the truth "
+                         "(15% on average)")
+        mixed = better + [("h3", {"A": near(0, meanShare=0.1), "B": near(0, meanShare=0.4),
+                                  "C": near(0, meanShare=0.3)})]
+        self.assertEqual(advice.firstRun(mixed, ["A", "B", "C"], "C"),
+                         "first run: C stays; no basis errs less on every history (A errs less on 1 of 3, 7% of "
+                         "the truth more on average; B errs less on 2 of 3, 7% of the truth less on average)")
+
+    def test_the_goal_on_the_weeks_and_the_limit_where_it_is_missed(self):
+        rows = [("w1", {"A": near(0.24, blank=0.01), "B": near(0.2, blank=0.05)}),
+                ("w2", {"A": near(0.40, blank=0.0), "B": near(0.3, blank=0.03)})]
+        self.assertEqual(advice.goal(rows, ["A", "B"], [near(0.1), near(0.2)]),
+                         'goal on the held-out weeks (some basis within 25% over the last 20 % with at most 2% '
+                         '"--:--"): met on 1 of 2; w1: met by A; w2: best B (30%, "--:--" 3%), hindsight limit 20%')
+
+
 class Names(unittest.TestCase):
     def test_each_basis_is_named_by_the_radio_button_of_its_value(self):
         dialog = '''
@@ -98,9 +141,10 @@ class Names(unittest.TestCase):
     CONTROL "Now", IDC_CALC_CURRENT, "Button", CHILD | BS_AUTORADIOBUTTON | WS_GROUP, 25, 83, 82, 10
     CONTROL "This charge", IDC_CALC_CHARGE_AVERAGE , "Button", CHILD | BS_AUTORADIOBUTTON, 25, 94, 124, 10
 '''
-        self.assertEqual(replay.basisNames(dialog), {0: "Now", 1: "This charge", 2: "Average"})
+        buttons = ["IDC_CALC_CURRENT", "IDC_CALC_CHARGE_AVERAGE", "IDC_CALC_AVERAGE"]
+        self.assertEqual(replay.basisNames(dialog, buttons), {0: "Now", 1: "This charge", 2: "Average"})
         with self.assertRaisesRegex(RuntimeError, "IDC_CALC_CHARGE_AVERAGE"):
-            replay.basisNames(dialog.replace("IDC_CALC_CHARGE_AVERAGE", "IDC_OTHER"))
+            replay.basisNames(dialog.replace("IDC_CALC_CHARGE_AVERAGE", "IDC_OTHER"), buttons)
 
 
 class TerminalTable(unittest.TestCase):
@@ -108,13 +152,17 @@ class TerminalTable(unittest.TestCase):
         histories = [history.load(path) for path in sorted((LAB / "histories").glob("*.history"))]
         labels = list(replay.BASES.values()) + [scores.CANDIDATE]
         wide = scores.Scores(meanError=5999.0, meanShare=99.99, bias=-5999.0, within=1.0, blank=1.0,
-                             firstFigure=5999.0, largestJump=5999.0, lowError=5999.9)
+                             firstFigure=5999.0, largestJump=5999.0, lowError=5999.9, lowShare=99.99,
+                             lowBias=-99.99, lowBlank=1.0)
         blank = scores.Scores(meanError=NAN, meanShare=NAN, bias=NAN, within=0.0, blank=1.0, firstFigure=5999.0,
                               largestJump=0.0, lowError=NAN)
         table = report.Table(list(replay.BASES.values()))
         for item in histories:
             for label in labels:
                 table.add(item, label, blank if (item, label) == (histories[0], labels[0]) else wide)
+            table.limits[item.name] = wide
+        table.weeks = [histories[-1].name]
+        table.tuning = f"{scores.CANDIDATE}: tuned on the weeks of seed 1, reported on those of seed 2"
         text = table.terminal()
         for line in text.splitlines():
             self.assertLessEqual(len(line), report.WIDTH, line)
@@ -124,6 +172,8 @@ class TerminalTable(unittest.TestCase):
         for label in labels:
             self.assertEqual(sum(line.strip().startswith(label) for line in lines), len(histories) + 1, label)
         self.assertIn(report.LEGEND, lines)
+        self.assertIn(report.MISSES, lines)
+        self.assertEqual(sum(line.startswith("  hindsight limit over the last 20 %: ") for line in lines), len(histories))
         self.assertIn(advice.HEADING, lines)
 
 

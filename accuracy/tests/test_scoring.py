@@ -29,15 +29,20 @@ class MadeUpReadings(unittest.TestCase):
     def test_scores(self):
         events = [history.Event("unplug", 0, 0, 100), history.Event("level", 2000, 2000, 1)]
         cases = [
-            # readings, then: mean error, share, bias, within, blank, first figure, largest jump, last 20 %
-            ("a miss, an overestimate on the ±10 % edge, an underestimate",
-             [reading(0, 50, None), reading(600, 40, 44), reading(1200, 30, 27)],
-             (3.5, 0.1, 0.5, 2 / 3, 1 / 3, 10.0, 7.0, math.nan)),
+            # readings, then: mean error, share, bias, within, blank, first figure, largest jump, and over the
+            # last 20 %: mean error, its share of the truth, bias as a share, "--:--"
+            ("a miss (promising nothing: an error of all 50 minutes), an overestimate on the ±10 % edge, an "
+             "underestimate", [reading(0, 50, None), reading(600, 40, 44), reading(1200, 30, 27)],
+             (19.0, 0.475, -49 / 3, 2 / 3, 1 / 3, 10.0, 7.0, math.nan, math.nan, math.nan, math.nan)),
             ("the last 20 % weigh a minute each, and a figure past ±10 % is a miss",
              [reading(0, 40, 40), reading(600, 30, 34, low=True), reading(660, 29, 28, low=True)],
-             (5 / 12, 5 / 459, 3 / 12, 11 / 12, 0.0, 0.0, 5.0, 2.5)),
+             (5 / 12, 5 / 459, 3 / 12, 11 / 12, 0.0, 0.0, 5.0, 2.5, 5 / 59, 3 / 59, 0.0)),
+            ("a miss in the last 20 % is half of its readings and all of its error",
+             [reading(0, 40, 40), reading(600, 20, None, low=True), reading(660, 19, 19, low=True)],
+             (20 / 12, 20 / 439, -20 / 12, 11 / 12, 1 / 12, 0.0, 0.0, 10.0, 20 / 39, -20 / 39, 0.5)),
         ]
-        names = ["meanError", "meanShare", "bias", "within", "blank", "firstFigure", "largestJump", "lowError"]
+        names = ["meanError", "meanShare", "bias", "within", "blank", "firstFigure", "largestJump", "lowError",
+                 "lowShare", "lowBias", "lowBlank"]
         for title, readings, expected in cases:
             with self.subTest(title):
                 found = scores.score(readings, [], events)
@@ -46,6 +51,13 @@ class MadeUpReadings(unittest.TestCase):
                         self.assertTrue(math.isnan(getattr(found, name)), name)
                     else:
                         self.assertAlmostEqual(getattr(found, name), value, msg=name)
+
+    def test_what_a_history_does_not_score_counts_nowhere(self):
+        events = [history.Event("unplug", 0, 0, 100)]
+        learning = reading(0, 50, None)
+        learning.event.scored = False
+        found = scores.score([learning, reading(600, 40, 44), reading(1200, 30, 27)], [], events)
+        self.assertEqual((found.meanError, found.blank, found.within), (3.5, 0.0, 1.0))
 
     def test_a_figure_that_runs_out_reads_as_the_row_shows_it(self):
         for seconds, shown in [(59.9, None), (60, 1), (-5, None), (99 * 3600 + 59 * 60, 99 * 60 + 59),
@@ -75,9 +87,10 @@ class SteadyDrain(unittest.TestCase):
                                   scores.score(scores.candidateReadings(result.readings, result.drops, events),
                                                scores.candidateReadings(result.dropReadings, result.drops, events),
                                                events)):
-                        self.assertEqual(found, scores.Scores(meanError=0.0, meanShare=0.0, bias=0.0,
+                        self.assertEqual(found, scores.Scores(meanError=10.0, meanShare=3000 / 46230, bias=-10.0,
                                                               within=290 / 300, blank=10 / 300, firstFigure=6.0,
-                                                              largestJump=0.0, lowError=0.0))
+                                                              largestJump=0.0, lowError=0.0, lowShare=0.0,
+                                                              lowBias=0.0, lowBlank=0.0))
 
 
 class DialogNames(unittest.TestCase):

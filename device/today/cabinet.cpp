@@ -1,6 +1,7 @@
 // Opening a device CAB with the platform's cabinet extraction (SetupIterateCabinetW), which Wine provides.
 #include "cabinet.h"
 #include <setupapi.h>
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -33,8 +34,8 @@ UINT CALLBACK onCabinetFile(void* context, UINT notification, UINT_PTR first, UI
     auto* file = reinterpret_cast<FILE_IN_CABINET_INFO_W*>(first);
     std::wstring name = file->NameInCabinet;
     unsigned number;
-    // A name with a path in it would be written outside the scratch folder.
-    if (name.find_first_of(L":\\/") != std::wstring::npos || !fileNumber(name, number)) {
+    // A name with a path in it would be written outside the scratch folder, a device's name to the device.
+    if (name.find_first_of(L":\\/") != std::wstring::npos || isDeviceName(name) || !fileNumber(name, number)) {
         extraction->badName = true;
         return FILEOP_SKIP;
     }
@@ -62,6 +63,24 @@ bool readWholeFile(const std::wstring& path, std::vector<uint8_t>& bytes)
     return whole;
 }
 
+// A Windows DLL: the MZ stub, its pointer to the PE header within the file, and the header's DLL flag.
+bool isDll(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < sizeof(IMAGE_DOS_HEADER))
+        return false;
+    IMAGE_DOS_HEADER stub;
+    memcpy(&stub, bytes.data(), sizeof stub);
+    size_t header = size_t(uint32_t(stub.e_lfanew));
+    if (stub.e_magic != IMAGE_DOS_SIGNATURE || header > bytes.size() ||
+        bytes.size() - header < sizeof(DWORD) + sizeof(IMAGE_FILE_HEADER))
+        return false;
+    DWORD signature;
+    IMAGE_FILE_HEADER file;
+    memcpy(&signature, bytes.data() + header, sizeof signature);
+    memcpy(&file, bytes.data() + header + sizeof signature, sizeof file);
+    return signature == IMAGE_NT_SIGNATURE && (file.Characteristics & IMAGE_FILE_DLL);
+}
+
 std::wstring threeDigits(unsigned number)
 {
     WCHAR text[8];
@@ -81,7 +100,7 @@ bool extractAndRead(const std::wstring& path, Cabinet& cabinet, std::wstring& fa
         return false;
     }
     if (extraction.badName) {
-        fault = L"a file in the cabinet has a name with a path or without a three-digit number";
+        fault = L"a file in the cabinet has a name with a path, of a device or without a three-digit number";
         return false;
     }
     auto manifestFile = cabinet.files.find(0);
@@ -97,6 +116,15 @@ bool extractAndRead(const std::wstring& path, Cabinet& cabinet, std::wstring& fa
             fault = L"the manifest names file " + threeDigits(file.number) + L", which the cabinet lacks";
             return false;
         }
+    auto hook = cabinet.files.find(setupHookNumber);
+    if (hook == cabinet.files.end()) {
+        fault = L"no setup hook (.999)";
+        return false;
+    }
+    if (!readWholeFile(hook->second, bytes) || !isDll(bytes)) {
+        fault = L"the setup hook (.999) is not a DLL";
+        return false;
+    }
     return true;
 }
 

@@ -14,8 +14,9 @@ struct Cabinet {
 // The number of the installer's setup hook among the cabinet's files.
 const unsigned setupHookNumber = 999;
 
-// Extracts and reads the cabinet at path; false with a fault when it cannot be read, has no manifest, or its
-// manifest is bad or names a file the cabinet lacks. The scratch folder is removed again on failure.
+// Extracts and reads the cabinet at path; false with a fault when it cannot be read, has no manifest, its manifest is
+// bad or names a file the cabinet lacks, or its setup hook is missing or not a DLL. The scratch folder is removed again
+// on failure.
 bool openCabinet(const std::wstring& path, Cabinet& cabinet, std::wstring& fault);
 // Removes the extracted files and the scratch folder.
 void closeCabinet(Cabinet& cabinet);

@@ -1,7 +1,9 @@
 // Script commands that play the device's CAB installer: the plug-in's package, built in or read from a CAB,
 // installed and removed through the hooks of setup.dll, and the plug-in's files in the prefix's \Windows.
+#include <algorithm>
 #include "../../setup/setup.h"
 #include "cabinet.h"
+#include "control.h"
 #include "host.h"
 #include "registration.h"
 #include "script.h"
@@ -59,10 +61,27 @@ std::wstring flag(const wchar_t* name, BOOL value)
 // What one installation puts on the device: files copied from source to target, and registry values (the
 // manifest's, or the registration values when it comes without a manifest).
 struct Package {
-    std::wstring setupPath;
     std::vector<std::pair<std::wstring, std::wstring>> files;
     const std::vector<ManifestValue>* values;
 };
+
+// The device's object store holds the installed files: a file larger than its free bytes cannot be copied.
+DWORD freeStoreBytes()
+{
+    DeviceMemory memory;
+    deviceGetMemory(&memory);
+    DWORD size = memory.storagePages * memory.pageSize;
+    return size - std::min(memory.storageUsed, size);
+}
+
+bool copyFile(const std::wstring& source, const std::wstring& target)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &attributes) ||
+        attributes.nFileSizeHigh || attributes.nFileSizeLow > freeStoreBytes())
+        return false;
+    return CopyFileW(source.c_str(), target.c_str(), FALSE);
+}
 
 // Writes the manifest's values; returns the number of keys that could not be opened or created.
 WORD writeValues(const std::vector<ManifestValue>& values)
@@ -81,12 +100,11 @@ WORD writeValues(const std::vector<ManifestValue>& values)
     return failedKeys;
 }
 
-// Install_Init, the copies and the registry values, Install_Exit; the Today window owns the installer's boxes.
-std::wstring installPackage(const Package& package, const std::vector<long long>& flags)
+// Install_Init, the copies and the registry values, Install_Exit, with the hooks loaded (and freed here); the
+// Today window owns the installer's boxes. As on the device, the registry values are written only when every
+// file is in place: a registration naming a file that failed would leave the Today screen without an item.
+void installPackage(const Package& package, SetupHooks& hooks, const std::vector<long long>& flags)
 {
-    SetupHooks hooks;
-    if (!loadSetup(package.setupPath, hooks))
-        return L"cannot load setup.dll";
     BOOL firstCall = flags[0] != 0;
     BOOL earlierVersion = flags[1] == -1 ? fileExists(installedPath) : flags[1] == 1;
     InstallInitCode init = hooks.installInit(host.todayWindow, firstCall, earlierVersion, installFolder);
@@ -94,26 +112,24 @@ std::wstring installPackage(const Package& package, const std::vector<long long>
     if (init == codeINSTALL_INIT_CONTINUE) {
         WORD failedFiles = 0;
         for (const auto& file : package.files)
-            if (!CopyFileW(file.first.c_str(), file.second.c_str(), FALSE)) {
+            if (!copyFile(file.first, file.second)) {
                 printEvent(L"copy failed " + quoted(file.second));
                 ++failedFiles;
             }
         WORD failedKeys = 0;
-        if (package.values)
-            failedKeys = writeValues(*package.values);
-        else if (!writeRegistrationValues(installedPath))
-            failedKeys = 1;
+        if (!failedFiles)
+            failedKeys = package.values ? writeValues(*package.values) : writeRegistrationValues(installedPath) ? 0 : 1;
         InstallExitCode exit = hooks.installExit(host.todayWindow, installFolder, 0, failedFiles, failedKeys, 0, 0);
         printHook(L"Install_Exit failedfiles=" + std::to_wstring(failedFiles) + L" failedkeys=" +
                       std::to_wstring(failedKeys),
                   exit);
     }
     FreeLibrary(hooks.module);
-    return L"";
 }
 
 // The built plug-in and setup.dll, or the package of a CAB: its manifest's files and values, its own hook.
-// A cabinet that cannot be read whole or whose manifest is bad gives one event and changes nothing.
+// A cabinet that cannot be read whole, whose manifest is bad or whose hook is not a setup DLL gives one event and
+// changes nothing.
 std::wstring install(const Arguments& words)
 {
     bool fromCabinet = !words.empty() && words[0].find(L'=') == std::wstring::npos;
@@ -122,21 +138,29 @@ std::wstring install(const Arguments& words)
     if (!parseSettings(words, fromCabinet ? 1 : 0, {L"first", L"upgrade"}, flags, error) || flags[0] > 1 ||
         flags[1] > 1)
         return badUse();
-    if (!fromCabinet)
-        return installPackage({builtSetupPath(), {{host.pluginPath, installedPath}}, nullptr}, flags);
+    SetupHooks hooks;
+    if (!fromCabinet) {
+        if (!loadSetup(builtSetupPath(), hooks))
+            return L"cannot load setup.dll";
+        installPackage({{{host.pluginPath, installedPath}}, nullptr}, hooks, flags);
+        return L"";
+    }
     Cabinet cabinet;
     std::wstring fault;
-    if (!openCabinet(hostPath(words[0]), cabinet, fault)) {
+    if (openCabinet(hostPath(words[0]), cabinet, fault) && !loadSetup(cabinet.files[setupHookNumber], hooks)) {
+        closeCabinet(cabinet);
+        fault = L"the setup hook (.999) lacks the installer's hooks";
+    }
+    if (!fault.empty()) {
         printEvent(L"bad cabinet " + quoted(words[0]) + L": " + fault);
         return L"";
     }
-    Package package{cabinet.files.count(setupHookNumber) ? cabinet.files[setupHookNumber] : L"", {},
-                    &cabinet.manifest.values};
+    Package package{{}, &cabinet.manifest.values};
     for (const ManifestFile& file : cabinet.manifest.files)
         package.files.push_back({cabinet.files[file.number], file.folder + L"\\" + file.name});
-    error = installPackage(package, flags);
+    installPackage(package, hooks, flags);
     closeCabinet(cabinet);
-    return error;
+    return L"";
 }
 
 // Uninstall_Init, the removal of the package's file, Uninstall_Exit.

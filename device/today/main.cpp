@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "control.h"
 #include "host.h"
+#include "manifest.h"
 #include "registration.h"
 #include "script.h"
 #include "window.h"
@@ -19,25 +20,52 @@ void printLaunch(const WCHAR* path, const WCHAR* arguments)
     printEvent(L"launch " + quoted(path) + L" " + quoted(arguments));
 }
 
-bool readScript(const std::wstring& name, std::wstring& text)
-{
-    HANDLE file = name == L"-" ? GetStdHandle(STD_INPUT_HANDLE)
-                               : CreateFileW(hostPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                             OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
+struct ScriptRead {
+    HANDLE file;
     std::string bytes;
+};
+
+DWORD WINAPI readAll(void* context)
+{
+    auto* read = static_cast<ScriptRead*>(context);
     char buffer[4096];
-    DWORD read;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    if (name != L"-")
-        CloseHandle(file);
-    // Editors on Windows start a UTF-8 file with a byte-order mark; it is no part of the first command.
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.erase(0, 3);
-    text = fromUtf8(bytes);
-    return true;
+    DWORD count;
+    while (ReadFile(read->file, buffer, sizeof buffer, &count, nullptr) && count > 0)
+        read->bytes.append(buffer, count);
+    return 0;
+}
+
+// A script file read whole within the commands' bound (a pipe that never ends fails the run with status 3, as
+// a command would); standard input, which a person may be typing, has no bound. A device name would open the
+// device ("nul.today" reads nothing, "aux.today" waits for ever), so it is no script's name.
+bool readScript(const std::wstring& name, std::wstring& text, std::wstring& error)
+{
+    const DWORD readBound = 60000;
+    if (isDeviceName(name.substr(name.find_last_of(L"\\/") + 1))) {
+        error = L"cannot read " + userPath(hostPath(name)) + L": the name of a device, not of a script";
+        return false;
+    }
+    ScriptRead read{name == L"-" ? GetStdHandle(STD_INPUT_HANDLE)
+                                 : CreateFileW(hostPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                               OPEN_EXISTING, 0, nullptr),
+                    ""};
+    if (read.file == INVALID_HANDLE_VALUE) {
+        error = L"cannot read " + userPath(hostPath(name));
+        return false;
+    }
+    if (name == L"-") {
+        readAll(&read);
+    } else {
+        HANDLE thread = CreateThread(nullptr, 0, readAll, &read, 0, nullptr);
+        if (!thread || WaitForSingleObject(thread, readBound) != WAIT_OBJECT_0) {
+            printEvent(L"cannot read " + userPath(hostPath(name)) + L" within " + std::to_wstring(readBound / 1000) +
+                       L" s");
+            ExitProcess(3);
+        }
+        CloseHandle(thread);
+        CloseHandle(read.file);
+    }
+    return scriptText(read.bytes, text, error);
 }
 
 std::wstring folderOf(const std::wstring& path)
@@ -110,9 +138,9 @@ int wmain(int argc, wchar_t** argv)
         printEvent(std::wstring(usage) + L"\n(tools/today --help lists the commands)");
         return 2;
     }
-    std::wstring script;
-    if (!scriptName.empty() && !readScript(scriptName, script)) {
-        printEvent(L"cannot read " + userPath(hostPath(scriptName)));
+    std::wstring script, error;
+    if (!scriptName.empty() && !readScript(scriptName, script, error)) {
+        printEvent(error);
         return 2;
     }
 

@@ -3,6 +3,7 @@
 #include "manifest.h"
 #include <algorithm>
 #include <map>
+#include "registration.h"
 
 namespace {
 
@@ -11,6 +12,13 @@ const DWORD typeDword = 0x00010001;
 const DWORD typeMask = 0x00010001;
 const DWORD noClobber = 0x00000002;
 
+// The device this installer plays: Windows CE 3.0 (build 11171) running x86 code; an architecture of 0 is any.
+const uint32_t deviceArchitectures[] = {0, 386, 486, 586};
+const uint32_t deviceMajor = 3, deviceMinor = 0, deviceBuild = 11171;
+// The stand-in device's folders and registry are the Wine prefix's own, on which Wine itself runs: the
+// package's files go to \Windows and its values to the item's key, nowhere else.
+const wchar_t installFolder[] = L"\\Windows";
+
 // Bounded reads of the manifest: each read past its end makes the reader fail, and the first fault stays.
 struct Reader {
     const std::vector<uint8_t>& bytes;
@@ -18,27 +26,33 @@ struct Reader {
 
     bool has(size_t at, size_t count) const { return at <= bytes.size() && count <= bytes.size() - at; }
 
-    uint32_t number(size_t at, size_t size, const wchar_t* what)
+    uint32_t number(size_t at, size_t size, const std::wstring& what)
     {
         if (!has(at, size))
-            return fail(std::wstring(what) + L" lies beyond the manifest's end"), 0;
+            return fail(what + L" lies beyond the manifest's end"), 0;
         uint32_t value = 0;
         for (size_t i = 0; i < size; ++i)
             value |= uint32_t(bytes[at + i]) << (8 * i);
         return value;
     }
 
-    std::wstring text(size_t at, size_t length, const wchar_t* what)
+    // A text of LENGTH bytes with its terminator as the last and only zero; the format's texts are ASCII.
+    std::wstring text(size_t at, size_t length, const std::wstring& what)
     {
-        if (length == 0 || !has(at, length) || bytes[at + length - 1] != 0)
-            return fail(std::wstring(what) + L" is not a terminated text within the manifest"), L"";
-        return std::wstring(bytes.begin() + at, bytes.begin() + at + length - 1);
+        if (length == 0 || !has(at, length) || std::find(bytes.begin() + at, bytes.begin() + at + length, 0) !=
+                                                    bytes.begin() + at + length - 1)
+            return fail(what + L" is not one terminated text within its " + std::to_wstring(length) + L" bytes"),
+                   L"";
+        auto begin = bytes.begin() + at, end = begin + length - 1;
+        if (std::any_of(begin, end, [](uint8_t byte) { return byte >= 0x80; }))
+            return fail(what + L" is not ASCII"), L"";
+        return std::wstring(begin, end);
     }
 
-    bool fail(const std::wstring& text)
+    bool fail(const std::wstring& why)
     {
         if (fault.empty())
-            fault = text;
+            fault = why;
         return false;
     }
 };
@@ -59,10 +73,26 @@ bool sectionFits(Reader& reader, const Section& section)
     return true;
 }
 
-// A path member that would lead out of the device's folders: "..", "." or anything with a drive or separator.
-bool leavesFolders(const std::wstring& member)
+// Why a file or folder name would not be the name it says on the device, or an empty text: "..", "." or
+// anything with a drive or separator leads out of its folder, a device name opens the device, and the file
+// system drops trailing dots and blanks and takes no control characters or wildcards.
+std::wstring badName(const std::wstring& name)
 {
-    return member.empty() || member == L".." || member == L"." || member.find_first_of(L":\\/") != std::wstring::npos;
+    if (name.empty() || name == L".." || name == L"." || name.find_first_of(L":\\/") != std::wstring::npos)
+        return L"leaves the device's folders";
+    if (isDeviceName(name))
+        return L"names a device";
+    for (wchar_t c : name)
+        if (c < 0x20 || wcschr(L"<>\"|?*", c))
+            return L"is not a file name";
+    if (name.back() == L'.' || name.back() == L' ')
+        return L"is not a file name";
+    return L"";
+}
+
+bool sameText(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 // The device's standard folders that a path may start with.
@@ -71,28 +101,30 @@ const std::map<std::wstring, std::wstring> standardFolders = {
     {L"%CE11%", L"\\Windows\\Start Menu\\Programs"}, {L"%CE17%", L"\\Windows\\Start Menu"}};
 
 // A list of string numbers ending in 0, joined by backslashes; a folder path may begin with a standard folder.
-bool readPath(Reader& reader, size_t at, size_t length, const std::map<unsigned, std::wstring>& strings,
-              bool folder, std::wstring& path)
+bool readPath(Reader& reader, const std::wstring& entry, size_t at, size_t length,
+              const std::map<unsigned, std::wstring>& strings, bool folder, std::wstring& path)
 {
     path.clear();
     if (length < 2 || length % 2 || !reader.has(at, length))
-        return reader.fail(L"a path lies beyond the manifest's end");
+        return reader.fail(entry + L" has a path of " + std::to_wstring(length) +
+                           L" bytes, not whole numbers within the manifest");
     for (size_t i = 0; i + 2 < length; i += 2) {
-        auto member = strings.find(reader.number(at + i, 2, L"a path"));
+        auto member = strings.find(reader.number(at + i, 2, entry));
         if (member == strings.end())
-            return reader.fail(L"a path names a string the manifest lacks");
+            return reader.fail(entry + L" names a string the manifest lacks");
         auto standard = standardFolders.find(member->second);
+        std::wstring why = folder ? badName(member->second) : L"";
         if (folder && i == 0 && standard != standardFolders.end())
             path = standard->second;
-        else if (folder && leavesFolders(member->second))
-            return reader.fail(L"the target \"" + member->second + L"\" leaves the device's folders");
+        else if (!why.empty())
+            return reader.fail(L"the target \"" + member->second + L"\" " + why);
         else
             path += (path.empty() && !folder ? L"" : L"\\") + member->second;
     }
-    if (reader.number(at + length - 2, 2, L"a path") != 0)
-        return reader.fail(L"a path does not end in 0");
+    if (reader.number(at + length - 2, 2, entry) != 0)
+        return reader.fail(entry + L" has a path that does not end in 0");
     if (folder && path.empty())
-        return reader.fail(L"a folder is empty");
+        return reader.fail(entry + L" is an empty folder");
     return true;
 }
 
@@ -113,38 +145,86 @@ std::vector<BYTE> wideText(const std::wstring& text)
     return std::vector<BYTE>(begin, begin + (text.size() + 1) * sizeof(WCHAR));
 }
 
-bool readValue(Reader& reader, size_t at, size_t length, DWORD flags, ManifestValue& value)
+// One value's LENGTH bytes from AT, which lie within the manifest: its name up to the first zero, then its data.
+bool readValue(Reader& reader, const std::wstring& entry, size_t at, size_t length, DWORD flags,
+               ManifestValue& value)
 {
-    size_t end = at + length;
-    size_t nameEnd = at;
-    while (nameEnd < end && reader.bytes[nameEnd] != 0)
-        ++nameEnd;
-    value.name = reader.text(at, nameEnd - at + 1, L"a value's name");
-    size_t data = nameEnd + 1;
+    auto begin = reader.bytes.begin() + at, end = begin + length;
+    auto nameEnd = std::find(begin, end, 0);
+    if (nameEnd == end)
+        return reader.fail(entry + L" has no terminated name within its " + std::to_wstring(length) + L" bytes");
+    value.name = reader.text(at, size_t(nameEnd - begin) + 1, entry + L"'s name");
+    if (!reader.fault.empty())
+        return false;
+    std::wstring named = entry + L" \"" + value.name + L"\"";
+    size_t data = at + (nameEnd - begin) + 1, dataLength = length - (nameEnd - begin) - 1;
     value.keepExisting = (flags & noClobber) != 0;
     switch (flags & typeMask) {
     case 0:
         value.type = REG_SZ;
-        value.data = wideText(reader.text(data, end - data, L"a text value"));
+        value.data = wideText(reader.text(data, dataLength, named));
         break;
-    case typeDword: {
-        if (end - data != 4)
-            return reader.fail(L"the number value \"" + value.name + L"\" is not four bytes");
+    case typeDword:
+        if (dataLength != 4)
+            return reader.fail(named + L" is a number of " + std::to_wstring(dataLength) + L" bytes, not four");
         value.type = REG_DWORD;
-        value.data.assign(reader.bytes.begin() + data, reader.bytes.begin() + end);
+        value.data.assign(nameEnd + 1, end);
         break;
-    }
     case 1:
         value.type = REG_BINARY;
-        value.data.assign(reader.bytes.begin() + data, reader.bytes.begin() + end);
+        value.data.assign(nameEnd + 1, end);
         break;
     default:
-        return reader.fail(L"the value \"" + value.name + L"\" has a type the device does not write");
+        return reader.fail(named + L" has a type the device does not write");
     }
     return reader.fault.empty();
 }
 
+std::wstring numbered(const wchar_t* what, size_t index)
+{
+    return std::wstring(what) + L" " + std::to_wstring(index + 1);
+}
+
+std::wstring version(uint64_t majorMinor)
+{
+    return std::to_wstring(majorMinor >> 32) + L"." + std::to_wstring(uint32_t(majorMinor));
+}
+
+// The header's processor and system versions must admit the device; 0 as a highest version is none.
+bool admitsDevice(Reader& reader)
+{
+    uint32_t architecture = reader.number(20, 4, L"the architecture");
+    if (std::find(std::begin(deviceArchitectures), std::end(deviceArchitectures), architecture) ==
+        std::end(deviceArchitectures))
+        return reader.fail(L"the architecture " + std::to_wstring(architecture) + L" is not this device's (x86)");
+    uint64_t device = uint64_t(deviceMajor) << 32 | deviceMinor;
+    uint64_t lowest = uint64_t(reader.number(24, 4, L"")) << 32 | reader.number(28, 4, L"");
+    uint64_t highest = uint64_t(reader.number(32, 4, L"")) << 32 | reader.number(36, 4, L"");
+    if (lowest > device || (highest && highest < device))
+        return reader.fail(L"the system versions " + version(lowest) +
+                           (highest ? L" to " + version(highest) : L" and later") + L" leave out this device's " +
+                           version(device));
+    uint32_t lowestBuild = reader.number(40, 4, L""), highestBuild = reader.number(44, 4, L"");
+    if (lowestBuild > deviceBuild || (highestBuild && highestBuild < deviceBuild))
+        return reader.fail(L"the system builds " + std::to_wstring(lowestBuild) +
+                           (highestBuild ? L" to " + std::to_wstring(highestBuild) : L" and later") +
+                           L" leave out this device's " + std::to_wstring(deviceBuild));
+    return true;
+}
+
 }  // namespace
+
+bool isDeviceName(const std::wstring& name)
+{
+    std::wstring base = name.substr(0, name.find(L'.'));
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
+        if (sameText(base, device))
+            return true;
+    return base.size() == 4 && (sameText(base.substr(0, 3), L"COM") || sameText(base.substr(0, 3), L"LPT")) &&
+           base[3] >= L'1' && base[3] <= L'9';
+}
 
 bool readManifest(const std::vector<uint8_t>& bytes, Manifest& manifest, std::wstring& fault)
 {
@@ -163,6 +243,10 @@ bool readManifest(const std::vector<uint8_t>& bytes, Manifest& manifest, std::ws
     Section files{L"FILES", reader.number(52, 2, L""), reader.number(68, 4, L""), 13};
     Section hives{L"REGHIVES", reader.number(54, 2, L""), reader.number(72, 4, L""), 10};
     Section keys{L"REGKEYS", reader.number(56, 2, L""), reader.number(76, 4, L""), 13};
+    if (!admitsDevice(reader)) {
+        fault = reader.fault;
+        return false;
+    }
     for (const Section* section : {&strings, &folders, &files, &hives, &keys})
         if (!sectionFits(reader, *section)) {
             fault = reader.fault;
@@ -172,59 +256,75 @@ bool readManifest(const std::vector<uint8_t>& bytes, Manifest& manifest, std::ws
     std::map<unsigned, std::wstring> stringById;
     size_t at = strings.at;
     for (size_t i = 0; i < strings.count && reader.fault.empty(); ++i) {
-        unsigned id = reader.number(at, 2, L"a string");
-        size_t length = reader.number(at + 2, 2, L"a string");
-        stringById[id] = reader.text(at + 4, length, L"a string");
+        std::wstring entry = numbered(L"the string", i);
+        unsigned id = reader.number(at, 2, entry);
+        size_t length = reader.number(at + 2, 2, entry);
+        stringById[id] = reader.text(at + 4, length, entry);
         at += 4 + length;
     }
     std::map<unsigned, std::wstring> folderById;
     at = folders.at;
     for (size_t i = 0; i < folders.count && reader.fault.empty(); ++i) {
-        unsigned id = reader.number(at, 2, L"a folder");
-        size_t length = reader.number(at + 2, 2, L"a folder");
-        readPath(reader, at + 4, length, stringById, true, folderById[id]);
+        std::wstring entry = numbered(L"the folder", i);
+        unsigned id = reader.number(at, 2, entry);
+        size_t length = reader.number(at + 2, 2, entry);
+        readPath(reader, entry, at + 4, length, stringById, true, folderById[id]);
         at += 4 + length;
     }
     at = files.at;
     for (size_t i = 0; i < files.count && reader.fault.empty(); ++i) {
+        std::wstring entry = numbered(L"the file", i);
         ManifestFile file;
-        file.number = reader.number(at, 2, L"a file");
-        auto folder = folderById.find(reader.number(at + 2, 2, L"a file"));
-        size_t length = reader.number(at + 10, 2, L"a file");
-        file.name = reader.text(at + 12, length, L"a file's name");
-        if (reader.fault.empty() && folder == folderById.end())
+        file.number = reader.number(at, 2, entry);
+        auto folder = folderById.find(reader.number(at + 2, 2, entry));
+        size_t length = reader.number(at + 10, 2, entry);
+        file.name = reader.text(at + 12, length, entry + L"'s name");
+        std::wstring why = badName(file.name);
+        if (!reader.fault.empty())
+            break;
+        if (folder == folderById.end())
             reader.fail(L"the file \"" + file.name + L"\" names a folder the manifest lacks");
-        else if (reader.fault.empty() && leavesFolders(file.name))
-            reader.fail(L"the target \"" + file.name + L"\" leaves the device's folders");
-        else if (reader.fault.empty())
-            file.folder = folder->second;
+        else if (!why.empty())
+            reader.fail(L"the target \"" + file.name + L"\" " + why);
+        else if (!sameText(folder->second, installFolder))
+            reader.fail(L"the file \"" + file.name + L"\" goes to \"" + folder->second + L"\", not to " +
+                        installFolder);
+        else if (wcslen(installFolder) + 1 + file.name.size() >= MAX_PATH)
+            reader.fail(L"the file \"" + file.name.substr(0, 16) + L"...\" makes a path longer than the device's " +
+                        std::to_wstring(MAX_PATH - 1) + L" characters");
+        file.folder = installFolder;
         manifest.files.push_back(file);
         at += 12 + length;
     }
     std::map<unsigned, std::pair<HKEY, std::wstring>> hiveById;
     at = hives.at;
     for (size_t i = 0; i < hives.count && reader.fault.empty(); ++i) {
-        unsigned id = reader.number(at, 2, L"a registry key");
-        HKEY root = hiveRoot(reader.number(at + 2, 2, L"a registry key"));
-        size_t length = reader.number(at + 6, 2, L"a registry key");
+        std::wstring entry = numbered(L"the registry key", i);
+        unsigned id = reader.number(at, 2, entry);
+        HKEY root = hiveRoot(reader.number(at + 2, 2, entry));
+        size_t length = reader.number(at + 6, 2, entry);
         std::wstring key;
-        readPath(reader, at + 8, length, stringById, false, key);
-        if (!root)
-            reader.fail(L"a registry key has no root the device knows");
-        hiveById[id] = {root, key};
+        if (!readPath(reader, entry, at + 8, length, stringById, false, key))
+            break;
+        if (root != HKEY_LOCAL_MACHINE || !sameText(key, itemKey))
+            reader.fail(entry + L" \"" + key + L"\" is not the item's key under HKEY_LOCAL_MACHINE");
+        hiveById[id] = {root, itemKey};
         at += 8 + length;
     }
     at = keys.at;
     for (size_t i = 0; i < keys.count && reader.fault.empty(); ++i) {
+        std::wstring entry = numbered(L"the registry value", i);
         ManifestValue value;
-        auto hive = hiveById.find(reader.number(at + 2, 2, L"a registry value"));
-        DWORD flags = reader.number(at + 6, 4, L"a registry value");
-        size_t length = reader.number(at + 10, 2, L"a registry value");
+        auto hive = hiveById.find(reader.number(at + 2, 2, entry));
+        DWORD flags = reader.number(at + 6, 4, entry);
+        size_t length = reader.number(at + 10, 2, entry);
+        if (!reader.fault.empty())
+            break;
         if (!reader.has(at + 12, length))
-            reader.fail(L"a registry value lies beyond the manifest's end");
+            reader.fail(entry + L" lies beyond the manifest's end");
         else if (hive == hiveById.end())
-            reader.fail(L"a registry value names a key the manifest lacks");
-        else if (readValue(reader, at + 12, length, flags, value)) {
+            reader.fail(entry + L" names a key the manifest lacks");
+        else if (readValue(reader, entry, at + 12, length, flags, value)) {
             value.root = hive->second.first;
             value.key = hive->second.second;
             manifest.values.push_back(value);

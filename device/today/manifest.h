@@ -1,5 +1,6 @@
 // The installer manifest of a device CAB (its .000 file): the files to install and the registry values to
-// write, read with every count, offset and length checked against the manifest's own size.
+// write, read with every count, offset, length and terminator checked against the manifest's own size, and its
+// header's processor and system versions against the device's.
 #pragma once
 #include <windows.h>
 #include <cstdint>
@@ -26,6 +27,10 @@ struct Manifest {
     std::vector<ManifestValue> values;
 };
 
-// Reads a manifest; false with a fault naming what is wrong, such as a count larger than the manifest
+// Whether a file name opens one of the platform's devices (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, and
+// the console's CONIN$ and CONOUT$), with or without an extension, in any case.
+bool isDeviceName(const std::wstring& name);
+
+// Reads a manifest; false with a fault naming the entry that is wrong, such as a count larger than the manifest
 // holds or a target that leaves the device's folders ("..", a drive letter).
 bool readManifest(const std::vector<uint8_t>& bytes, Manifest& manifest, std::wstring& fault);

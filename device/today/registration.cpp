@@ -2,10 +2,6 @@
 #include "registration.h"
 #include "host.h"
 
-const WCHAR itemKey[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
-const WCHAR* const pluginFiles[3] = {L"\\Windows\\Kelvandrix.dll", L"\\Windows\\Kelvandrix_pre30.dll",
-                                     L"\\Windows\\Kelvandrix_remove30.dll"};
-
 bool writeRegistrationValues(const std::wstring& pluginPath)
 {
     HKEY key;

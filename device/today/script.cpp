@@ -93,42 +93,6 @@ const Command* findCommand(const Arguments& words, size_t& nameWords, std::wstri
 
 }  // namespace
 
-bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error)
-{
-    words.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        wchar_t c = line[i];
-        if (c == L' ' || c == L'\t' || c == L'\r') {
-            ++i;
-        } else if (c == L'#') {
-            break;
-        } else if (c == L'"') {
-            std::wstring word;
-            for (++i; i < line.size() && line[i] != L'"'; ++i) {
-                if (line[i] == L'\\' && i + 1 < line.size()) {
-                    wchar_t escaped = line[++i];
-                    word += escaped == L'n' ? L'\n' : escaped;
-                } else {
-                    word += line[i];
-                }
-            }
-            if (i == line.size()) {
-                error = L"unterminated quote";
-                return false;
-            }
-            ++i;
-            words.push_back(word);
-        } else {
-            size_t end = line.find_first_of(L" \t\r#", i);
-            end = end == std::wstring::npos ? line.size() : end;
-            words.push_back(line.substr(i, end - i));
-            i = end;
-        }
-    }
-    return true;
-}
-
 bool parseNumber(const std::wstring& text, unsigned long long limit, unsigned long long& value)
 {
     if (text.empty() || text.size() > 20)

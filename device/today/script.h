@@ -16,6 +16,8 @@ struct Command {
     const wchar_t* usage;  // what follows the name, as --help and a bad line show it
 };
 
+// A script's bytes as text; false with an error naming the line of a NUL byte, which would end a word early.
+bool scriptText(const std::string& bytes, std::wstring& text, std::wstring& error);
 // Splits a line into words: blanks separate, "..." quotes (with \n, \" and \\), # starts a comment.
 bool splitWords(const std::wstring& line, Arguments& words, std::wstring& error);
 // Reads a whole unsigned number; false unless the text is digits only and fits.

@@ -300,6 +300,66 @@ TEST_F(SetupHooks, UpgradeOfALoadedPluginLeavesItAsideUntilItIsUnloaded)
     EXPECT_EQ(events, (Events{reload, notice, reload, reload}));
 }
 
+// Files that failed must leave a loadable item: the earlier version goes back to the plug-in's path when the
+// path is free, and a moved-aside copy is never deleted while no copy stands at the path, however often the
+// package runs again or whatever it holds.
+TEST_F(SetupHooks, FailedUpgradeKeepsTheEarlierVersion)
+{
+    struct Run {
+        BOOL earlierVersion;
+        WORD failedFiles;
+        const char* copied;  // what the installer's copy leaves at the plug-in's path, nullptr for nothing
+    };
+    struct Case {
+        const char* name;
+        Folder before;
+        std::vector<Run> runs;
+        Folder after;
+    };
+    const Case cases[] = {
+        {"the copy fails", {"earlier", absent, absent}, {{TRUE, 1, nullptr}}, {"earlier", absent, absent}},
+        {"the copy fails over a leftover", {"earlier", "leftover", absent}, {{TRUE, 1, nullptr}},
+         {"earlier", absent, absent}},
+        {"the same package twice", {"earlier", absent, absent}, {{TRUE, 1, nullptr}, {TRUE, 1, nullptr}},
+         {"earlier", absent, absent}},
+        {"the package again after the path was left empty", {absent, "earlier", absent},
+         {{TRUE, 1, nullptr}, {FALSE, 1, nullptr}}, {"earlier", absent, absent}},
+        {"no upgrade seen while the path is empty", {absent, "earlier", absent}, {{FALSE, 0, nullptr}},
+         {"earlier", absent, absent}},
+        {"a part copy stands at the path", {"earlier", absent, absent}, {{TRUE, 1, "part"}},
+         {"part", "earlier", absent}},
+        {"a later run succeeds", {absent, "earlier", absent}, {{TRUE, 1, nullptr}, {TRUE, 0, "new"}},
+         {"new", absent, absent}},
+        {"a package without the plug-in", {"earlier", absent, absent}, {{TRUE, 0, nullptr}},
+         {"earlier", absent, absent}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeEverything();
+        const WCHAR* paths[] = {installedPath, upgradedPath, removedPath};
+        for (int i = 0; i < 3; ++i)
+            if (c.before[i] != absent)
+                writeFile(paths[i], c.before[i]);
+        for (const Run& run : c.runs) {
+            installInit(TRUE, run.earlierVersion);
+            if (run.copied)
+                writeFile(installedPath, run.copied);
+            EXPECT_EQ(installExitHook(installer, L"\\Windows", 0, run.failedFiles, 0, 0, 0), codeINSTALL_EXIT_DONE);
+        }
+        EXPECT_EQ(folder(), c.after);
+    }
+}
+
+// The Today screen holds the earlier version loaded while the upgrade fails: it goes back all the same.
+TEST_F(SetupHooks, FailedUpgradeOfALoadedPluginPutsItBack)
+{
+    installLoadedPlugin();
+    installInit(TRUE, TRUE);
+    installExit(1);
+    EXPECT_EQ(folder(), (Folder{"plug-in", absent, absent}));
+    EXPECT_EQ(events, (Events{reload, notice, reload}));
+}
+
 TEST_F(SetupHooks, UninstallRemovesTheFilesAndTheWholeKeyWhileTheItemMayHoldItOpen)
 {
     const std::vector<std::wstring> values = {L"DLL", L"Enabled", L"Options", L"Bat TPP Charge Sum",

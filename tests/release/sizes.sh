@@ -5,12 +5,7 @@ set -u
 root=$1 release=$2 work=$3
 rm -rf "$work"
 mkdir -p "$work"
-if ! "$root/scripts/release-report" "$release" > "$work/release.md"; then
-    cat "$work/release.md"
-    echo "sizes: a release DLL is past its goal"
-    exit 1
-fi
-cat "$work/release.md"
+"$root/scripts/release-report" "$release" "$work/release.md" || { echo "sizes: a release DLL is past its goal"; exit 1; }
 goal=$(sed -n 's/^| `Kelvandrix.dll` | .* | <= \([0-9]*\) KB | .*/\1/p' "$work/release.md")
 [ -n "$goal" ] || { echo "sizes: the report names no goal for Kelvandrix.dll"; exit 1; }
 over=$((goal * 1024 + 1))
@@ -18,7 +13,7 @@ mkdir "$work/over"
 cp "$release/Kelvandrix.dll" "$release/Kelvandrix.map" "$release/setup.dll" "$release/setup.map" "$work/over/"
 size=$(stat -c %s "$work/over/Kelvandrix.dll")
 head -c $((over - size)) /dev/zero >> "$work/over/Kelvandrix.dll"
-if "$root/scripts/release-report" "$work/over" > "$work/over.md"; then
+if "$root/scripts/release-report" "$work/over" "$work/over.md" > /dev/null; then
     cat "$work/over.md"
     echo "sizes: the report passed a plug-in of $over bytes"
     exit 1
