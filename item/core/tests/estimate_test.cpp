@@ -105,81 +105,51 @@ TEST(RemainingSeconds, AFloorWhileChargeIsLeft)
     }
 }
 
-// At 50 %, 60 s into the level, 100 s a point this charge and 120 s in all.
+// At 50 %, 60 s into the level, 100 s a point this charge and 120 s in all; the profile holds 200 s for each of
+// the levels from to to (none when to is 0), and change may alter both.
 TEST(RemainingSeconds, LearnedLevelsScaledToThisCharge)
 {
+    const auto same = [](StatusSnapshot&, LevelProfile&) {};
     const struct {
         const char* name;
+        int from, to;
         void (*change)(StatusSnapshot& s, LevelProfile& p);
         int64_t row, box;
     } cases[] = {
-        {"every level learned", [](StatusSnapshot&, LevelProfile& p) { p = learnedLevels(1, 100, 200); }, 9940,
-         9940},
-        {"this charge ran half as fast as the profile",
+        {"every level learned", 1, 100, same, 9940, 9940},
+        {"this charge ran half as fast as the profile", 1, 100,
          [](StatusSnapshot&, LevelProfile& p) {
-             p = learnedLevels(1, 100, 200);
              p.chargeSecs = 3000;
              p.chargeLearnedSecs = 2000;
          },
          14940, 14940},
-        {"levels not learned last the charge average",
-         [](StatusSnapshot&, LevelProfile& p) { p = learnedLevels(26, 100, 200); }, 7440, 7440},
-        {"the current level not learned", [](StatusSnapshot&, LevelProfile& p) { p = learnedLevels(1, 49, 200); },
-         9840, 9840},
-        {"levels above the current one do not count",
-         [](StatusSnapshot&, LevelProfile& p) {
-             p = learnedLevels(1, 100, 200);
-             p.levelSecs[51] = p.levelSecs[100] = 60000;
-         },
-         9940, 9940},
-        {"the floor: the learned levels below",
-         [](StatusSnapshot& s, LevelProfile& p) {
-             p = learnedLevels(1, 100, 200);
-             s.measurePriorSecs = 1000000;
-         },
-         9800, 9800},
-        {"steps of 10 points: the floor is the learned levels 10 below",
-         [](StatusSnapshot& s, LevelProfile& p) {
-             p = learnedLevels(1, 100, 200);
+        {"levels not learned last the charge average", 26, 100, same, 7440, 7440},
+        {"the current level not learned", 1, 49, same, 9840, 9840},
+        {"levels above the current one do not count", 1, 100,
+         [](StatusSnapshot&, LevelProfile& p) { p.levelSecs[51] = p.levelSecs[100] = 60000; }, 9940, 9940},
+        {"the floor: the learned levels below", 1, 100,
+         [](StatusSnapshot& s, LevelProfile&) { s.measurePriorSecs = 1000000; }, 9800, 9800},
+        {"steps of 10 points: the floor is the learned levels 10 below", 1, 100,
+         [](StatusSnapshot& s, LevelProfile&) {
              s.minLevelStep = 10;
              s.measurePriorSecs = 1000000;
          },
          8000, 8000},
-        {"no points this charge: the row's levels not learned last the all-time average",
-         [](StatusSnapshot& s, LevelProfile& p) {
-             p = learnedLevels(26, 100, 200);
-             s.tppChargeCount = 0;
-         },
-         7940, 0},
-        {"no points this charge, every level needed learned",
-         [](StatusSnapshot& s, LevelProfile& p) {
-             p = learnedLevels(1, 50, 200);
-             s.tppChargeCount = 0;
-         },
-         9940, 9940},
-        {"a level above 100: learned up to 100, the charge average beyond",
-         [](StatusSnapshot& s, LevelProfile& p) {
-             p = learnedLevels(1, 100, 200);
-             s.mainPercent = 150;
-         },
-         24940, 24940},
-        {"a level far beyond 100 is not walked through",
+        {"no points this charge: the row's levels not learned last the all-time average", 26, 100,
+         [](StatusSnapshot& s, LevelProfile&) { s.tppChargeCount = 0; }, 7940, 0},
+        {"no points this charge, every level needed learned", 1, 50,
+         [](StatusSnapshot& s, LevelProfile&) { s.tppChargeCount = 0; }, 9940, 9940},
+        {"a level above 100: learned up to 100, the charge average beyond", 1, 100,
+         [](StatusSnapshot& s, LevelProfile&) { s.mainPercent = 150; }, 24940, 24940},
+        {"a level far beyond 100 is not walked through", 0, 0,
          [](StatusSnapshot& s, LevelProfile&) { s.mainPercent = INT32_MAX; }, 4294967295, INT32_MAX},
-        {"run out: nothing left to floor",
-         [](StatusSnapshot& s, LevelProfile& p) {
-             p = learnedLevels(1, 100, 200);
-             s.mainPercent = 0;
-         },
-         0, -60},
-        {"no statistics", [](StatusSnapshot& s, LevelProfile& p) {
-             p = learnedLevels(1, 100, 200);
-             s.tppTotalCount = 0;
-         },
-         0, 0},
+        {"run out: nothing left to floor", 1, 100, [](StatusSnapshot& s, LevelProfile&) { s.mainPercent = 0; }, 0,
+         -60},
+        {"no statistics", 1, 100, [](StatusSnapshot& s, LevelProfile&) { s.tppTotalCount = 0; }, 0, 0},
     };
     for (const auto& c : cases) {
         StatusSnapshot s = statistics();
-        LevelProfile profile = {};
+        LevelProfile profile = c.to ? learnedLevels(c.from, c.to, 200) : LevelProfile{};
         c.change(s, profile);
         EXPECT_EQ(remainingSeconds(s, profile, learnedBasis, now, rowEstimate), c.row) << c.name;
         EXPECT_EQ(remainingSeconds(s, profile, learnedBasis, now, boxEstimate), c.box) << c.name;
