@@ -1,4 +1,5 @@
-// Counted figures of passes: registry writes, invalidated area, and passes per minute of device time.
+// Counted figures of passes: registry writes, invalidated area, paints per change and passes per minute of
+// device time.
 #include <windows.h>
 #include <algorithm>
 #include <set>
@@ -97,17 +98,17 @@ StatusSnapshot liveCopy()
 // Pixels of the strip that the rectangles cover, each pixel once.
 int coveredPixels(const std::vector<RECT>& rects)
 {
-    std::vector<bool> covered(size_t(stripWidth * host.height), false);
+    std::vector<bool> covered(size_t(itemWidth * host.height), false);
     for (const RECT& rect : rects)
         for (int y = std::max(0L, rect.top); y < std::min(LONG(host.height), rect.bottom); ++y)
-            for (int x = std::max(0L, rect.left); x < std::min(LONG(stripWidth), rect.right); ++x)
-                covered[size_t(y * stripWidth + x)] = true;
+            for (int x = std::max(0L, rect.left); x < std::min(LONG(itemWidth), rect.right); ++x)
+                covered[size_t(y * itemWidth + x)] = true;
     return int(std::count(covered.begin(), covered.end(), true));
 }
 
 double shareOfStrip(const std::vector<RECT>& rects)
 {
-    return 100.0 * coveredPixels(rects) / double(stripWidth * host.height);
+    return 100.0 * coveredPixels(rects) / double(itemWidth * host.height);
 }
 
 bool sameRects(std::vector<RECT> a, std::vector<RECT> b)
@@ -133,7 +134,7 @@ void addAreaRow(const std::string& figure, const std::string& brief, const std::
         BOOL all;
         deviceInvalidation(i, &rect, &all);
         whole = whole || all;
-        invalidated.push_back(all ? RECT{0, 0, stripWidth, host.height} : rect);
+        invalidated.push_back(all ? RECT{0, 0, itemWidth, host.height} : rect);
     }
     for (Area area : changed)
         expected.push_back(live.*area);
@@ -143,6 +144,35 @@ void addAreaRow(const std::string& figure, const std::string& brief, const std::
                      formatted("%d rect%s", int(invalidated.size()), invalidated.size() == 1 ? "" : "s"), "= floor",
                      changed.empty() ? "nothing invalidated" : "exactly the flagged areas' rectangles",
                      !whole && sameRects(invalidated, expected), "not the flagged areas' rectangles"});
+}
+
+// The item window's paints, counted in front of its own window procedure.
+WNDPROC itemProcedure;
+int paints;
+
+LRESULT CALLBACK countingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT)
+        ++paints;
+    return CallWindowProcW(itemProcedure, window, message, wParam, lParam);
+}
+
+// The paints from a change until the item is at rest again, repaints the paints asked for included.
+template <typename Change>
+int paintsFor(Change change)
+{
+    itemProcedure = WNDPROC(SetWindowLongPtrW(host.item.window, GWLP_WNDPROC, LONG_PTR(countingProcedure)));
+    paints = 0;
+    change();
+    settle();
+    SetWindowLongPtrW(host.item.window, GWLP_WNDPROC, LONG_PTR(itemProcedure));
+    return paints;
+}
+
+void addPaintsRow(const std::string& figure, const std::string& brief, int counted)
+{
+    table.push_back({figure, brief, formatted("%d", counted), "", "-", "", formatted("%d", counted), "= 1",
+                     "one paint draws the whole change", counted == 1, formatted("%d paints, not 1", counted)});
 }
 
 void addPassesRow(const std::string& figure, const std::string& brief, int passes, int goal)
@@ -209,6 +239,33 @@ void countInvalidatedArea()
     countedPass();
     addAreaRow("Invalidated area, counted level drop (the estimate appears)", "Repainted: counted level drop",
                {&StatusSnapshot::mainDirtyRect, &StatusSnapshot::remainingDirtyRect});
+}
+
+// A change of layout as the options dialog's OK hands it to the running item: the backup gauge switched off
+// moves the main gauge and the texts after it.
+void switchBackupGaugeOff()
+{
+    EnterCriticalSection(&snapshotLock);
+    liveSnapshot->showBackupBattery = 0;
+    LeaveCriticalSection(&snapshotLock);
+    settingsChanged = 1;
+}
+
+void countPaintsPerChange()
+{
+    startFullItem();
+    int layout = paintsFor([] {
+        switchBackupGaugeOff();
+        queryItem();
+    });
+    addPaintsRow("Paints per change: a change of layout (the backup gauge switched off)", "Paints: layout change",
+                 layout);
+
+    setMainLevel(99);
+    addPaintsRow("Paints per change: a level drop", "Paints: level drop", paintsFor(queryItem));
+
+    letTicksMove(60000);
+    addPaintsRow("Paints per change: the up-time texts' minute turns", "Paints: minute turn", paintsFor(queryItem));
 }
 
 void countPassesPerMinute()

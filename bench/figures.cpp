@@ -7,6 +7,7 @@
 #include "control.h"
 #include "floors.h"
 #include "host.h"
+#include "imports.h"
 #include "locks.h"
 #include "paintlog.h"
 #include "table.h"
@@ -38,24 +39,24 @@ void nothing()
 
 void idlePass()
 {
-    collectionPass(host.item, true);
+    collectionPass(host.item.window, true);
 }
 
 void invalidateWhole()
 {
-    InvalidateRect(host.item, nullptr, FALSE);
+    InvalidateRect(host.item.window, nullptr, FALSE);
 }
 
 void paintWhole()
 {
     invalidateWhole();
-    paintItem(host.item);
+    paintItem(host.item.window);
 }
 
 void replayWhole()
 {
     invalidateWhole();
-    replayPaint(host.item);
+    replayPaint(host.item.window);
 }
 
 int objectsMadeIn(void (*paint)())
@@ -82,11 +83,11 @@ std::string checkedFloor(const std::string& name, const char* what, int item, in
 
 void postRequest()
 {
-    PostThreadMessageW(collectorThreadId, WM_USER, WPARAM(host.item), 0);
+    PostThreadMessageW(collectorThreadId, WM_USER, WPARAM(host.item.window), 0);
 }
 
 // The first answer of an item, with the key as a first run or a later start finds it.
-void timeFirstAnswerWith(bool firstRun, const std::vector<StoredValue>& values)
+void timeFirstAnswerWith(bool firstRun, const std::vector<KeyValue>& values)
 {
     bool loaded = true;
     auto clear = [&] {
@@ -95,7 +96,7 @@ void timeFirstAnswerWith(bool firstRun, const std::vector<StoredValue>& values)
             unloadItem();
         loaded = false;
         if (firstRun)
-            emptyItemKey();
+            emptyKey();
         settle();
     };
     TimedPair times = measurePair(
@@ -105,11 +106,11 @@ void timeFirstAnswerWith(bool firstRun, const std::vector<StoredValue>& values)
             loadItem();
             loaded = true;
         },
-        sendQuery, clear, [&] { firstAnswerFloor(values, firstRun); });
+        sendItemQuery, clear, [&] { firstAnswerFloor(values, firstRun); });
     clear();
     loadItem();
     loaded = true;
-    int itemWrites = writesIn(sendQuery);
+    int itemWrites = writesIn(sendItemQuery);
     clear();
     int floorWrites = writesIn([&] { firstAnswerFloor(values, firstRun); });
     clear();
@@ -135,7 +136,7 @@ void timePass()
 
 void timeLaterQuery()
 {
-    TimedPair times = measurePair(queryRepetitions, settle, sendQuery, settle, postRequest);
+    TimedPair times = measurePair(queryRepetitions, settle, sendItemQuery, settle, postRequest);
     settle();
     addTimedRow("Refresh query after the first", "Later refresh query", times.item, times.floor, 2.0,
                 "one PostThreadMessageW");
@@ -143,7 +144,7 @@ void timeLaterQuery()
 
 void timeFirstAnswer()
 {
-    std::vector<StoredValue> values = storedValues();
+    std::vector<KeyValue> values = keyValues();
     timeFirstAnswerWith(true, values);
     // The key that a first run leaves, for the later starts.
     loadItem();
@@ -155,12 +156,12 @@ void timeFirstAnswer()
 void timePaint()
 {
     invalidateWhole();
-    recordPaint(host.item, paintItem);
+    recordPaint(host.item.window, paintItem);
     PaintCounts counts = recordedCounts();
     int itemObjects = objectsMadeIn(paintWhole);
     int floorObjects = objectsMadeIn(replayWhole);
-    TimedPair times = measurePair(paintRepetitions, invalidateWhole, [] { paintItem(host.item); }, invalidateWhole,
-                                  [] { replayPaint(host.item); });
+    TimedPair times = measurePair(paintRepetitions, invalidateWhole, [] { paintItem(host.item.window); }, invalidateWhole,
+                                  [] { replayPaint(host.item.window); });
     std::string measured = counts.measures ? formatted(", %d measured only by the item", counts.measures) : "";
     addTimedRow("Full paint", "Full paint", times.item, times.floor, 2.0,
                 checkedFloor(formatted("the same %d texts%s, %d rectangles, %d icons", counts.texts, measured.c_str(),
@@ -197,18 +198,32 @@ void takenCopy()
     takeSnapshot(&copyTarget);
 }
 
+void* platformLockCall(const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name));
+}
+
+// The item's copy under the lock as the platform takes and leaves it: the simulated device checks the lock
+// order inside each of its lock calls, which costs several copies and is no part of the item.
+double perCopyUnderPlatformLock()
+{
+    ImportWatch enter("EnterCriticalSection", platformLockCall("EnterCriticalSection"));
+    ImportWatch leave("LeaveCriticalSection", platformLockCall("LeaveCriticalSection"));
+    return perCopy(takenCopy);
+}
+
 // The middle of the memory mode's area, whose tap opens no box and changes a few fields and one value.
-LPARAM memoryModePoint()
+POINT memoryModePoint()
 {
     takeSnapshot(&copyTarget);
     const RECT& area = copyTarget.memoryModeHitRect;
-    return MAKELPARAM((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
 }
 
-void tap(LPARAM point)
+void tap(POINT point)
 {
-    SendMessageW(host.item, WM_LBUTTONDOWN, MK_LBUTTON, point);
-    SendMessageW(host.item, WM_LBUTTONUP, 0, point);
+    stylusDown(host.item, point);
+    stylusUp(host.item, point);
 }
 
 void reloadAndPaint()
@@ -216,7 +231,7 @@ void reloadAndPaint()
     unloadItem();
     loadItem();
     setUiParty(queryParty);
-    if (sendQuery())
+    if (sendItemQuery())
         sizeToAnswer();
     setUiParty(firstPaintParty);
     settle();
@@ -227,22 +242,23 @@ void reloadAndPaint()
 void timeCopyAndLockHolds()
 {
     double bare = perCopy(bareCopy);
-    double taken = perCopy(takenCopy);
+    double taken = perCopyUnderPlatformLock();
     addRatioRow(formatted("Whole-record copy under snapshotLock (StatusSnapshot, %d bytes, in cache)",
                           int(sizeof(StatusSnapshot))),
-                "Record copy under the lock", taken, bare, 2.0, "", "bare copy", "%.2f us");
+                "Record copy under the lock", taken, bare, 2.0,
+                "the platform's lock calls, without the device's order checks", "bare copy", "%.2f us");
     table.back().goalNote = "taking and leaving the lock cost less than the copy";
 
     settle();
-    LPARAM memoryMode = memoryModePoint();
+    POINT memoryMode = memoryModePoint();
     {
         SnapshotLockWatch watch;
         for (int i = 0; i < lockActions; ++i) {
             setUiParty(passParty);
-            collectionPass(host.item, true);
+            collectionPass(host.item.window, true);
             endAction();
             setUiParty(queryParty);
-            sendQuery();
+            sendItemQuery();
             settle();
             endAction();
             setUiParty(paintParty);
@@ -257,7 +273,7 @@ void timeCopyAndLockHolds()
             // The floor: one copy under the lock of a record that the collector thread published last, after
             // the device calls of a pass have cooled the caches.
             setUiParty(queryParty);
-            sendQuery();
+            sendItemQuery();
             settle();
             setUiParty(copyParty);
             passFloor();

@@ -8,5 +8,6 @@ void timeFirstAnswer();
 void timePaint();
 void countPassWrites();
 void countInvalidatedArea();
+void countPaintsPerChange();
 void countPassesPerMinute();
 void timeCopyAndLockHolds();

@@ -18,7 +18,7 @@ void saveDword(const WCHAR* name, DWORD value)
 }
 
 struct FirstAnswer {
-    const std::vector<StoredValue>* values;
+    const std::vector<KeyValue>* values;
     bool firstRun;
     HANDLE stop;
     HANDLE done;
@@ -44,11 +44,11 @@ void readAndWriteKey()
     DWORD type = REG_NONE;
     RegQueryValueExW(key, L"Current Ticks", nullptr, &type, nullptr, nullptr);
     if (run.firstRun)
-        for (const StoredValue& value : *run.values)
-            RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(), DWORD(value.data.size()));
-    for (const StoredValue& value : *run.values) {
+        for (const KeyValue& value : *run.values)
+            RegSetValueExW(key, value.name.c_str(), 0, value.type, value.bytes.data(), DWORD(value.bytes.size()));
+    for (const KeyValue& value : *run.values) {
         BYTE buffer[1024];
-        DWORD size = DWORD(value.data.size());
+        DWORD size = DWORD(value.bytes.size());
         RegQueryValueExW(key, value.name.c_str(), nullptr, nullptr, buffer, &size);
     }
     RegCloseKey(key);
@@ -98,7 +98,7 @@ void passFloor()
     }
 }
 
-void firstAnswerFloor(const std::vector<StoredValue>& values, bool firstRun)
+void firstAnswerFloor(const std::vector<KeyValue>& values, bool firstRun)
 {
     run.values = &values;
     run.firstRun = firstRun;

@@ -11,5 +11,5 @@ void passFloor();
 // What the first refresh answer waits for: both events and threads made, the five icons, the key's raw reads
 // (and on a first run its writes, with the first pass's save of the level), one pass's calls. The threads
 // are left waiting; endFirstAnswerFloor stops them and frees what the floor made.
-void firstAnswerFloor(const std::vector<StoredValue>& values, bool firstRun);
+void firstAnswerFloor(const std::vector<KeyValue>& values, bool firstRun);
 void endFirstAnswerFloor();

@@ -2,15 +2,13 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include <string>
-#include <vector>
-#include "platform/today.h"
+#include "key_values.h"
+#include "stand_in.h"
 
 struct BenchHost {
     HWND today;   // the item's parent, in front unless the other window is
     HWND other;   // another program
-    HWND item;
-    TODAYLISTITEM record;
+    TodayItem item;
     int height;   // the last height the item answered
 };
 
@@ -22,7 +20,7 @@ void loadItem();
 // One refresh query, sized as the Today screen sizes the item, then settled; returns the query's result.
 LRESULT queryItem();
 // The query alone, as the host sends it.
-LRESULT sendQuery();
+LRESULT sendItemQuery();
 // Sizes the Today screen and the item to the height the item last wrote.
 void sizeToAnswer();
 // Clear cache and window destruction, then settled.
@@ -31,20 +29,10 @@ void unloadItem();
 void settle();
 void bringToFront(HWND window);
 
-// The item's key as the installation leaves it: present and empty.
-void emptyItemKey();
+// The item's key as the installation leaves it (present and empty); a key that cannot be made ends the program.
+void emptyKey();
 // Stored straight into the key, past the device's counts.
 void storeDword(const WCHAR* name, DWORD value);
-
-struct StoredValue {
-    std::wstring name;
-    DWORD type;
-    std::vector<BYTE> data;
-};
-// Every value of the item's key as the registry enumerates them.
-std::vector<StoredValue> storedValues();
-
-const int stripWidth = 240;  // the Today screen's width
 
 // The six storage cards that give the item two card rows.
 extern const WCHAR* const cardNames[];

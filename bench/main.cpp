@@ -18,9 +18,10 @@ int main(int argc, char** argv)
     timeCopyAndLockHolds();
     countPassWrites();
     countInvalidatedArea();
+    countPaintsPerChange();
     countPassesPerMinute();
     unloadItem();
-    emptyItemKey();
+    emptyKey();
 
     printTerminalTable(stdout);
     std::string verdict = summary();

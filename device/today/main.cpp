@@ -4,14 +4,14 @@
 // Today screen in a window on the display, with the device panel; SCRIPT runs first, then the person and
 // standard input drive it.
 #include <objbase.h>
-#include "boxes.h"
-#include "dialogs.h"
+#include "script/boxes.h"
+#include "script/dialogs.h"
 #include "control.h"
-#include "host.h"
-#include "manifest.h"
-#include "registration.h"
-#include "script.h"
-#include "window.h"
+#include "installer/manifest.h"
+#include "screen/host.h"
+#include "screen/registration.h"
+#include "script/commands.h"
+#include "window/window.h"
 
 namespace {
 
@@ -98,12 +98,18 @@ void printHelp()
                L"3 a command that did not complete within 60 s.");
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv)
-{
-    bool keep = false, trace = false;
+// What the command line asks for; the host's own switches (settings only, the window, the folders) go
+// straight into the host.
+struct Options {
+    bool keep = false;
+    bool trace = false;
     std::wstring scriptName;
+};
+
+// Reads the command line; returns -1 when the run goes on, else the exit status of a run that ends here: 0
+// after --help, 2 after a line that cannot run, with its message printed.
+int readOptions(int argc, wchar_t** argv, Options& options)
+{
     for (int i = 1; i < argc; ++i) {
         std::wstring word = argv[i];
         if (word == L"--help") {
@@ -111,39 +117,40 @@ int wmain(int argc, wchar_t** argv)
             return 0;
         }
         if (word == L"--keep") {
-            keep = true;
+            options.keep = true;
         } else if (word == L"--settings-only") {
             host.settingsOnly = true;
         } else if (word == L"--trace") {
-            trace = true;
+            options.trace = true;
         } else if (word == L"--window") {
             host.windowMode = true;
         } else if (word == L"--cwd" && i + 1 < argc) {
-            host.callerFolder = argv[++i];
+            callerFolder = argv[++i];
         } else if (word == L"--plugins" && i + 1 < argc) {
             host.pluginFolder = argv[++i];
         } else if (word.size() > 1 && word[0] == L'-') {
             printEvent(L"unknown option " + word + L"\n" + usage);
             return 2;
-        } else if (scriptName.empty()) {
-            scriptName = word;
+        } else if (options.scriptName.empty()) {
+            options.scriptName = word;
         } else {
             printEvent(L"one script at a time\n" + std::wstring(usage));
             return 2;
         }
     }
     // The window's standard input carries typed commands, so its script is a file.
-    bool usable = host.windowMode ? !host.settingsOnly && scriptName != L"-" : !scriptName.empty();
+    bool usable = host.windowMode ? !host.settingsOnly && options.scriptName != L"-" : !options.scriptName.empty();
     if (!usable) {
         printEvent(std::wstring(usage) + L"\n(tools/today --help lists the commands)");
         return 2;
     }
-    std::wstring script, error;
-    if (!scriptName.empty() && !readScript(scriptName, script, error)) {
-        printEvent(error);
-        return 2;
-    }
+    return -1;
+}
 
+// The folders of the host and the plug-in, the prefix's own drive as the current folder, and (unless kept)
+// the item's key and files as a fresh installation leaves them; then the Today screen's windows.
+void prepare(bool keep)
+{
     WCHAR module[MAX_PATH];
     GetModuleFileNameW(nullptr, module, MAX_PATH);
     host.hostFolder = folderOf(module);
@@ -163,6 +170,11 @@ int wmain(int argc, wchar_t** argv)
     deviceSetLaunchHook(printLaunch);
     createTodayWindows();
     watchBoxes(onDialogActivated);
+}
+
+// The script on the strip, or the window and its person; returns the exit status.
+int run(const std::wstring& script, bool trace)
+{
     if (host.windowMode)
         return runWindow(script, trace);
     if (!loadItem()) {
@@ -173,4 +185,23 @@ int wmain(int argc, wchar_t** argv)
     unloadItem();
     printLockFailures();
     return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    useLanguage({{itemCommands, deviceCommands, registryCommands, dialogCommands, installCommands, windowCommands},
+                 {unusedAnswers, unusedDialogActions}});
+    Options options;
+    int status = readOptions(argc, argv, options);
+    if (status >= 0)
+        return status;
+    std::wstring script, error;
+    if (!options.scriptName.empty() && !readScript(options.scriptName, script, error)) {
+        printEvent(error);
+        return 2;
+    }
+    prepare(options.keep);
+    return run(script, options.trace);
 }

@@ -99,12 +99,16 @@ Repaint changedAreas(StatusSnapshot& snapshot, const StatusSnapshot& layout, boo
     return repaint;
 }
 
+// A paint on the host's thread waits for paintLock before it takes the update region, so it finds every
+// rectangle of the pass: under the lock, none can start between two of them and leave the rest to a second.
 void invalidate(HWND window, const Repaint& repaint)
 {
+    EnterCriticalSection(&paintLock);
     if (repaint.whole)
         InvalidateRect(window, nullptr, TRUE);
     for (int index = 0; index < repaint.count; ++index)
         InvalidateRect(window, &repaint.rects[index], TRUE);
+    LeaveCriticalSection(&paintLock);
 }
 
 // The rectangles are read in the publish's hold, so that they are those of the latest paint. The paint that an

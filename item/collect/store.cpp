@@ -16,9 +16,10 @@ namespace {
 // byte field stored as 0 or 1, real a double, time a SYSTEMTIME, text the start date.
 enum class Kind : uint8_t { number, ticks, flag, real, time, text };
 
-// Narrow fields, packed without padding, keep the table small in the plug-in: every type, size, first-run value
-// (the colours' included) and offset fits the width given, which the compiler holds the table to.
-struct __attribute__((packed)) StoredValue {
+// One row of the schema: how a value is named, kept, read and written, and the field that holds it. Narrow
+// fields, packed without padding, keep the table small in the plug-in: every type, size, first-run value (the
+// colours' included) and offset fits the width given, which the compiler holds the table to.
+struct __attribute__((packed)) ValueSchema {
     ValueId id;
     const WCHAR* name;
     Kind kind;
@@ -30,7 +31,7 @@ struct __attribute__((packed)) StoredValue {
 };
 
 // Indexed by identifier, so in the order of the first run's writes.
-constexpr StoredValue storedValues[] = {
+constexpr ValueSchema keySchema[] = {
     {ValueId::currentTicks, L"Current Ticks", Kind::ticks, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, lastTicks)},
     {ValueId::batteryInitialTicks, L"Battery Initial Ticks", Kind::ticks, REG_DWORD, 4, 0, 0,
@@ -111,13 +112,13 @@ constexpr StoredValue storedValues[] = {
      offsetof(StatusSnapshot, startDateText)},
 };
 
-const int valueCount = sizeof storedValues / sizeof storedValues[0];
+const int valueCount = sizeof keySchema / sizeof keySchema[0];
 static_assert(valueCount == storedValueCount, "the key holds 39 values");
 
 constexpr bool indexedByIdentifier()
 {
     for (int i = 0; i < valueCount; ++i)
-        if (int(storedValues[i].id) != i)
+        if (int(keySchema[i].id) != i)
             return false;
     return true;
 }
@@ -126,14 +127,14 @@ static_assert(indexedByIdentifier(), "each value stands at its identifier's plac
 const DWORD startDateBytes = startDateLength * sizeof(WCHAR);  // 60
 const int startDateKept = 19;  // characters of "Start Date" that the record keeps
 const DWORD largestValue = startDateBytes;
-static_assert(storedValues[int(ValueId::startDate)].size == startDateBytes &&
-                  storedValues[int(ValueId::batTppTotalSum)].size == sizeof(double) &&
-                  storedValues[int(ValueId::upSinceStartTime)].size == sizeof(SYSTEMTIME),
+static_assert(keySchema[int(ValueId::startDate)].size == startDateBytes &&
+                  keySchema[int(ValueId::batTppTotalSum)].size == sizeof(double) &&
+                  keySchema[int(ValueId::upSinceStartTime)].size == sizeof(SYSTEMTIME),
               "the stored sizes are the fields' sizes");
 
-const StoredValue& valueOf(ValueId id)
+const ValueSchema& valueOf(ValueId id)
 {
-    return storedValues[int(id)];
+    return keySchema[int(id)];
 }
 
 // A number travels inside the value; any other value points at its bytes.
@@ -142,17 +143,17 @@ const void* bytesOf(const RegistryValue& value)
     return value.data ? value.data : &value.number;
 }
 
-uint8_t* fieldOf(StatusSnapshot* snapshot, const StoredValue& value)
+uint8_t* fieldOf(StatusSnapshot* snapshot, const ValueSchema& value)
 {
     return reinterpret_cast<uint8_t*>(snapshot) + value.offset;
 }
 
-const uint8_t* fieldOf(const StatusSnapshot& snapshot, const StoredValue& value)
+const uint8_t* fieldOf(const StatusSnapshot& snapshot, const ValueSchema& value)
 {
     return reinterpret_cast<const uint8_t*>(&snapshot) + value.offset;
 }
 
-RegistryValue encode(const StatusSnapshot& snapshot, const StoredValue& value)
+RegistryValue encode(const StatusSnapshot& snapshot, const ValueSchema& value)
 {
     const uint8_t* field = fieldOf(snapshot, value);
     uint32_t number = 0;
@@ -184,7 +185,7 @@ void keepStartDate(WCHAR* field, const uint8_t* bytes, DWORD size)
 }
 
 // The number of a REG_DWORD value into its field; false for a value of another kind.
-bool decodeNumber(StatusSnapshot* snapshot, const StoredValue& value, uint32_t number)
+bool decodeNumber(StatusSnapshot* snapshot, const ValueSchema& value, uint32_t number)
 {
     uint8_t* field = fieldOf(snapshot, value);
     switch (value.kind) {
@@ -203,7 +204,7 @@ bool decodeNumber(StatusSnapshot* snapshot, const StoredValue& value, uint32_t n
     return false;
 }
 
-void decode(StatusSnapshot* snapshot, const StoredValue& value, const uint8_t* bytes, DWORD size)
+void decode(StatusSnapshot* snapshot, const ValueSchema& value, const uint8_t* bytes, DWORD size)
 {
     uint32_t number;
     memcpy(&number, bytes, sizeof number);
@@ -229,7 +230,7 @@ void decode(StatusSnapshot* snapshot, const StoredValue& value, const uint8_t* b
 
 void setFirstRunValues(StatusSnapshot* snapshot, uint32_t now, const SYSTEMTIME& localTime)
 {
-    for (const StoredValue& value : storedValues) {
+    for (const ValueSchema& value : keySchema) {
         uint8_t* field = fieldOf(snapshot, value);
         switch (value.kind) {
         case Kind::number: {
@@ -264,7 +265,7 @@ void setFirstRunValues(StatusSnapshot* snapshot, uint32_t now, const SYSTEMTIME&
 
 // Bytes of a stored value laid over the record's current value. A value that is missing or longer than its
 // buffer leaves the field as it is; false for any other failed read, which says nothing about the key.
-bool readValue(HKEY key, StatusSnapshot* snapshot, const StoredValue& value)
+bool readValue(HKEY key, StatusSnapshot* snapshot, const ValueSchema& value)
 {
     RegistryValue current = encode(*snapshot, value);
     uint8_t buffer[largestValue];
@@ -287,7 +288,7 @@ bool readAll(HKEY key, StatusSnapshot* snapshot)
     std::rotate(order + sums, order + startTime, order + startTime + 1);
     bool allRead = true;
     for (int index : order)
-        allRead = readValue(key, snapshot, storedValues[index]) && allRead;
+        allRead = readValue(key, snapshot, keySchema[index]) && allRead;
     return allRead;
 }
 
@@ -295,7 +296,7 @@ void writeAll(HKEY key, const StatusSnapshot& snapshot)
 {
     RegistryValue values[valueCount];
     for (int i = 0; i < valueCount; ++i)
-        values[i] = encode(snapshot, storedValues[i]);
+        values[i] = encode(snapshot, keySchema[i]);
     setValues(key, values);
 }
 

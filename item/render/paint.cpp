@@ -275,20 +275,19 @@ MovableBoxes movableBoxes(const StatusSnapshot& s)
             {s.softResetDirtyRect, s.upCounterDirtyRect}};
 }
 
-// The update region of a paint held only the areas the boxes had before: what they left and what they cover
-// now is painted again.
-template <size_t count>
-void repaintIfMoved(HWND window, const RECT (&before)[count], const RECT (&after)[count])
+// The update region of a partial paint held only the areas the boxes had before: what a row's moved boxes
+// left and what they cover now is painted again, one rectangle for the row, so that one more paint finishes
+// the change.
+void repaintIfMoved(HWND window, const RECT* before, const RECT* after, size_t count)
 {
-    bool moved = false;
+    RECT area = {};
     for (size_t at = 0; at < count; ++at)
-        moved = moved || !EqualRect(&before[at], &after[at]);
-    if (!moved)
-        return;
-    for (size_t at = 0; at < count; ++at) {
-        InvalidateRect(window, &before[at], TRUE);
-        InvalidateRect(window, &after[at], TRUE);
-    }
+        if (!EqualRect(&before[at], &after[at])) {
+            UnionRect(&area, &area, &before[at]);
+            UnionRect(&area, &area, &after[at]);
+        }
+    if (area.left < area.right && area.top < area.bottom)
+        InvalidateRect(window, &area, TRUE);
 }
 
 void repaintMovedBoxes(HWND window, const MovableBoxes& before, const StatusSnapshot& shown)
@@ -297,9 +296,9 @@ void repaintMovedBoxes(HWND window, const MovableBoxes& before, const StatusSnap
     if (!before.laidOut)
         return;
     if (shown.showBatteryInfo)
-        repaintIfMoved(window, before.battery, after.battery);
+        repaintIfMoved(window, before.battery, after.battery, sizeof after.battery / sizeof *after.battery);
     if (shown.showUpTimeInfo)
-        repaintIfMoved(window, before.upTime, after.upTime);
+        repaintIfMoved(window, before.upTime, after.upTime, sizeof after.upTime / sizeof *after.upTime);
 }
 
 }  // namespace
@@ -348,6 +347,9 @@ void paintItem(HWND window)
     SelectObject(dc, replacedFont);
     DeleteObject(itemFont);
     EndPaint(window, &paint);
-    repaintMovedBoxes(window, before, *paintCopy);
+    // The item's own repaints never reach the client's left edge (the item icon's margin): an update box of
+    // the whole client is a repaint of the whole window, which drew every box where it now lies.
+    if (!EqualRect(&paint.rcPaint, &client))
+        repaintMovedBoxes(window, before, *paintCopy);
     LeaveCriticalSection(&paintLock);
 }

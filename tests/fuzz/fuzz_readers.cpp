@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 #include "fuzz_inputs.h"
-#include "host.h"
+#include "screen/output.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // manifest's targets on the file system instead of against the reader's own rules.
 #include "fuzz_inputs.h"
 #include <algorithm>
-#include "manifest.h"
-#include "registration.h"
+#include "installer/manifest.h"
+#include "screen/registration.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <tuple>
 #include <string>
 #include <vector>
-#include "manifest.h"
-#include "registration.h"
+#include "installer/manifest.h"
+#include "screen/registration.h"
 
 namespace {
 

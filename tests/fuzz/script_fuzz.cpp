@@ -3,8 +3,8 @@
 #include "fuzz_inputs.h"
 #include <algorithm>
 #include <cstring>
-#include "host.h"
-#include "script.h"
+#include "screen/output.h"
+#include "script/script.h"
 
 namespace {
 

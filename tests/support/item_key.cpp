@@ -7,43 +7,15 @@
 
 namespace {
 
-const WCHAR keyPath[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
-
 void storeValue(const KeyValue& value)
 {
-    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, keyPath, value.name.c_str(), value.type, value.bytes.data(),
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, itemKey, value.name.c_str(), value.type, value.bytes.data(),
                               DWORD(value.bytes.size())),
               ERROR_SUCCESS)
         << testing::PrintToString(value.name);
 }
 
 }  // namespace
-
-void removeItemKey()
-{
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, keyPath);
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, keyPath);
-}
-
-bool emptyItemKey()
-{
-    removeItemKey();
-    HKEY key;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
-bool itemKeyExists()
-{
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
 
 KeyValues& KeyValues::set(const WCHAR* name, DWORD type, const void* data, size_t size)
 {
@@ -173,7 +145,7 @@ StoredValue storedValue(const WCHAR* name)
 {
     StoredValue stored = {false, REG_NONE, std::vector<uint8_t>(1024)};
     DWORD size = DWORD(stored.bytes.size());
-    LONG result = RegGetValueW(HKEY_LOCAL_MACHINE, keyPath, name, RRF_RT_ANY | RRF_NOEXPAND, &stored.type,
+    LONG result = RegGetValueW(HKEY_LOCAL_MACHINE, itemKey, name, RRF_RT_ANY | RRF_NOEXPAND, &stored.type,
                                stored.bytes.data(), &size);
     stored.present = result == ERROR_SUCCESS;
     stored.bytes.resize(stored.present ? size : 0);

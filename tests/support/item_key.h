@@ -4,19 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// Deletes the key and creates it again without values, as the installation leaves it. false when it could not
-// be made.
-bool emptyItemKey();
-void removeItemKey();
-bool itemKeyExists();
-
-// One value of the key: its name, type and every byte.
-struct KeyValue {
-    std::wstring name;
-    DWORD type;
-    std::vector<uint8_t> bytes;
-};
+#include "key_values.h"
 
 // Values of the key as a table that tests start from (usedKey(), or an empty one), change by name and store in
 // one call. Setting a value the table does not hold adds it at the end.

@@ -3,24 +3,9 @@
 #include <gtest/gtest.h>
 #include "control.h"
 #include "settle.h"
+#include "stand_in.h"
 
 namespace {
-
-const WCHAR todayClass[] = L"TestToday";
-TodayLook todayLook;
-
-LRESULT CALLBACK todayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (todayLook.answers && message == TODAYM_GETCOLOR)
-        return wParam == TODAYCOLOR_TEXT ? todayLook.text : todayLook.otherColours;
-    if (todayLook.answers && message == TODAYM_DRAWWATERMARK) {
-        auto* info = reinterpret_cast<TODAYDRAWWATERMARKINFO*>(lParam);
-        SetDCBrushColor(info->hdc, todayLook.watermark);
-        FillRect(info->hdc, &info->rc, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-        return 1;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 // The box that tapInsideTheBox waits for, what runs inside it and its answer.
 HWND openBox;
@@ -56,22 +41,9 @@ DWORD WINAPI releaseWhenDue(void* timer)
 
 HWND createTodayWindow(const TodayLook& look)
 {
-    todayLook = look;
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = todayWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = todayClass;
-    RegisterClassW(&windowClass);
-    HWND today = CreateWindowExW(0, todayClass, L"Today", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 240, 100,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND today = createTodayWindow(look, L"Today", itemWidth, 100, true);
     deviceSetForeground(today);
     return today;
-}
-
-void destroyTodayWindow(HWND today)
-{
-    DestroyWindow(today);
-    UnregisterClassW(todayClass, GetModuleHandleW(nullptr));
 }
 
 HMODULE loadItemLibrary()
@@ -81,49 +53,28 @@ HMODULE loadItemLibrary()
     return module;
 }
 
-DLGPROC optionsProcedure(HMODULE module)
-{
-    // Through void (*)() the cast to the dialog procedure's type is not flagged.
-    return reinterpret_cast<DLGPROC>(reinterpret_cast<void (*)()>(GetProcAddress(module, MAKEINTRESOURCEA(241))));
-}
-
 TestItem startItem(const ItemStart& start)
 {
     TestItem item = {};
     InitializeCustomItemFn entry = start.source.entry;
+    HMODULE module = GetModuleHandleW(nullptr);
     if (entry) {
-        item.linked = true;
-        item.module = GetModuleHandleW(nullptr);
         start.source.declareLocks();
     } else {
         item.ownsModule = !start.module;
-        item.module = start.module ? start.module : loadItemLibrary();
-        entry = reinterpret_cast<InitializeCustomItemFn>(
-            reinterpret_cast<void (*)()>(GetProcAddress(item.module, MAKEINTRESOURCEA(240))));
+        module = start.module ? start.module : loadItemLibrary();
+        entry = itemEntry(module);
         EXPECT_NE(entry, nullptr) << "the plug-in exports its entry";
         for (const WCHAR* lock : {L"collectLock", L"paintLock", L"registryLock", L"snapshotLock"})
             EXPECT_TRUE(deviceLockDeclared(lock)) << "the test build's plug-in declares its locks as it loads";
     }
     item.ownsToday = !start.today;
-    item.today = start.today ? start.today : createTodayWindow(start.look);
-    lstrcpynW(item.record.szName, L"Kelvandrix", MAX_PATH);
-    item.record.tlit = tlitCustom;
-    item.record.fEnabled = start.enabled;
-    item.record.fOptions = TRUE;
-    item.record.hinstDLL = item.module;
-    item.window = entry ? entry(&item.record, item.today) : nullptr;
-    item.record.hwndCustom = item.window;
+    HWND today = start.today ? start.today : createTodayWindow(start.look);
+    if (entry)
+        initializeItem(item, entry, module, today, start.enabled);
+    item.module = module;
+    item.today = today;
     return item;
-}
-
-LRESULT sendQuery(TestItem& item)
-{
-    return SendMessageW(item.window, WM_TODAYCUSTOM_QUERYREFRESHCACHE, WPARAM(&item.record), 0);
-}
-
-LRESULT sendClearCache(TestItem& item)
-{
-    return SendMessageW(item.window, WM_TODAYCUSTOM_CLEARCACHE, 0, 0);
 }
 
 void takeAnswer(TestItem& item, LRESULT answer)
@@ -143,26 +94,13 @@ LRESULT queryItem(TestItem& item)
     return answer;
 }
 
-void sizeItem(TestItem& item, int height)
-{
-    SetWindowPos(item.window, nullptr, 0, 0, 240, height, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
-}
-
-void repaintItem(TestItem& item)
-{
-    InvalidateRect(item.window, nullptr, TRUE);
-    UpdateWindow(item.window);
-}
-
 void dragItem(TestItem& item, POINT from, POINT to, int moves, HOOKPROC dialogs)
 {
     HHOOK hook = dialogs ? SetWindowsHookExW(WH_CBT, dialogs, nullptr, GetCurrentThreadId()) : nullptr;
-    SendMessageW(item.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    for (int step = 1; step <= moves; ++step) {
-        LONG x = from.x + (to.x - from.x) * step / moves, y = from.y + (to.y - from.y) * step / moves;
-        SendMessageW(item.window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
-    }
-    SendMessageW(item.window, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    stylusDown(item, from);
+    for (int step = 1; step <= moves; ++step)
+        stylusMove(item, {from.x + (to.x - from.x) * step / moves, from.y + (to.y - from.y) * step / moves});
+    stylusUp(item, to);
     if (hook)
         UnhookWindowsHookEx(hook);
     EXPECT_TRUE(settleDevice()) << "the item's threads did not come to rest after the release";
@@ -192,16 +130,11 @@ void endItem(TestItem& item)
 void freeItem(TestItem& item)
 {
     EXPECT_TRUE(settleDevice()) << "the item's threads did not come to rest after its teardown";
-    if (!item.linked) {
+    // In a linked test the program's own threads start through the device too.
+    if (item.module != GetModuleHandleW(nullptr)) {
         EXPECT_EQ(deviceRunningThreads(), 0) << "the teardown ended the item's threads";
     }
-    DestroyWindow(item.window);
-    deviceCheckLocksReleased(L"the item window is destroyed");
-    if (item.ownsToday)
-        destroyTodayWindow(item.today);
-    if (item.ownsModule)
-        FreeLibrary(item.module);
-    item = TestItem();
+    closeItem(item);
 }
 
 bool heapChecked()

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <functional>
 #include "item_key.h"
-#include "platform/today.h"
+#include "stand_in.h"
 
 // Where the item comes from: the entry of a test that links the item's objects and the routine that declares
 // its lock table to the device (linked_item.h); empty for ordinal 240 of Kelvandrix.dll, whose test build
@@ -12,15 +12,6 @@
 struct ItemSource {
     InitializeCustomItemFn entry;
     void (*declareLocks)();
-};
-
-// What the Today screen's window answers the item. Without answers its DefWindowProc's 0 makes every colour
-// black and draws no watermark.
-struct TodayLook {
-    bool answers;  // TODAYM_GETCOLOR and TODAYM_DRAWWATERMARK
-    COLORREF text;
-    COLORREF otherColours;
-    COLORREF watermark;  // filled into the box the item asks for
 };
 
 struct ItemStart {
@@ -31,41 +22,25 @@ struct ItemStart {
     bool enabled = true;       // the record's switch: off, the entry makes no window
 };
 
-struct TestItem {
-    HMODULE module;  // the item's library, or this program for a linked item
-    HWND today;
-    HWND window;
-    TODAYLISTITEM record;
-    bool linked;
-    bool ownsModule;
-    bool ownsToday;
-};
+// The item as the Today screen holds it (stand_in.h, which also sends the bare query and clear cache, sizes,
+// repaints and moves the stylus); its module is its library, or this program for a linked item.
+typedef TodayItem TestItem;
 
-// The Today screen's window, in front, for items to live in; one at a time, destroyed after the items'
-// windows.
+// The Today screen's window, in front, for items to live in; one at a time, destroyed (destroyTodayWindow)
+// after the items' windows.
 HWND createTodayWindow(const TodayLook& look = TodayLook());
-void destroyTodayWindow(HWND today);
 
 HMODULE loadItemLibrary();
-// Ordinal 241 of the library: the options dialog's procedure, as the Today screen's settings open it.
-DLGPROC optionsProcedure(HMODULE module);
 
 // Asks the entry for the item window, as the Today screen does, after declaring the item's lock table to the
 // device. The window is null when the entry made none.
 TestItem startItem(const ItemStart& start = ItemStart());
 
-// The refresh query alone, answered while whatever it caused may still run.
-LRESULT sendQuery(TestItem& item);
-LRESULT sendClearCache(TestItem& item);
 // What the Today screen does with a query's answer once everything it caused has finished: a height sizes the
 // item's window to it, and the paint that asks for is done.
 void takeAnswer(TestItem& item, LRESULT answer);
 // One refresh query, its answer taken.
 LRESULT queryItem(TestItem& item);
-
-void sizeItem(TestItem& item, int height);
-// The whole window invalidated, background included, and painted now.
-void repaintItem(TestItem& item);
 
 // The stylus pressed and lifted at one place, or pressed, moved there in equal steps and lifted; dialogs, when
 // given, is a WH_CBT hook of this thread for the boxes and dialogs the release opens. Returns once the

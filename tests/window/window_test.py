@@ -21,7 +21,8 @@ MAIN_GAUGE_INSIDE = (53, 5, 128, 11)  # left, top, right, bottom: the fill, insi
 MEMORY_DIVISION = (134, 21)
 # Points of the panel's client area and of the options dialog (its General page).
 PANEL_EXTERNAL_POWER = (22, 84)
-PANEL_OK = (189, 480)
+PANEL_OK = (189, 494)
+PANEL_VOLTAGE_UP = (302, 79)  # the upper arrow beside the voltage
 SHOW_VOLTAGE = (24, 43)
 SHOW_VOLTAGE_ID = 1001
 
@@ -246,15 +247,49 @@ def case_settings(session):
 
 
 def case_box(session):
-    """A click on the main battery gauge brings up "Main Battery", answered by a click on its OK."""
+    """A click on the main battery gauge brings up "Main Battery" over the Today window, answered by a click on
+    its OK."""
     mark = session.mark()
     session.click(*session.item_point(MAIN_GAUGE))
     _, x, y, width, height = session.find_window("Main Battery")
+    # Over the Today window, as the device centres a box on its screen, not in the middle of the display.
+    _, today_x, today_y, today_width, today_height = session.find_window("Today")
+    off = (abs(x + width // 2 - (today_x + today_width // 2)), abs(y + height // 2 - (today_y + today_height // 2)))
+    if max(off) > 12:
+        raise Failure("the box's centre is %d, %d pixels off the Today window's" % off)
     session.click(x + width // 2, y + height - 22)
     line = session.expect('box "Main Battery"', mark)
     if not line.endswith("-> ok"):
         raise Failure("unexpected box line: " + line)
     session.window_gone("Main Battery")
+
+
+def case_enter(session):
+    """Enter presses the options dialog's OK; the item takes the very next tap."""
+    session.click(*session.item_point(ICON))
+    window, _, _, _, _ = session.find_window("Settings")
+    session.xdotool("windowfocus", "--sync", window)
+    session.xdotool("key", "Return")
+    session.window_gone("Settings")
+    mark = session.mark()
+    session.click(*session.item_point(MAIN_GAUGE))
+    session.find_window("Main Battery")
+    session.type("answer yes")
+    session.expect('box "Main Battery"', mark)
+
+
+def case_spin(session):
+    """One click on the voltage's arrow sends one command; the panel's next change shows that no other followed."""
+    _, panel_x, panel_y, _, _ = session.find_window("Device")
+    mark = session.mark()
+    session.click(panel_x + PANEL_VOLTAGE_UP[0], panel_y + PANEL_VOLTAGE_UP[1])
+    session.expect("# device power mv=4001", mark)
+    session.click(panel_x + PANEL_EXTERNAL_POWER[0], panel_y + PANEL_EXTERNAL_POWER[1])
+    session.expect("# device power ac=1", mark)
+    with session.lock:
+        sent = [line for line in session.lines[mark:] if line.startswith("# device power mv=")]
+    if sent != ["# device power mv=4001"]:
+        raise Failure("one click on the arrow sent %r" % sent)
 
 
 def case_drag(session):
@@ -343,8 +378,8 @@ def case_no_display(build):
             raise Failure("the line does not say that make demo needs no display: " + lines[0])
 
 
-CASES = {"settings": case_settings, "box": case_box, "drag": case_drag, "power": case_power, "close": case_close,
-         "close_traced": case_close_traced}
+CASES = {"settings": case_settings, "enter": case_enter, "box": case_box, "spin": case_spin, "drag": case_drag,
+         "power": case_power, "close": case_close, "close_traced": case_close_traced}
 OPTIONS = {"close_traced": ["--trace"]}
 
 

@@ -75,15 +75,21 @@ bool lockAwaited(CRITICAL_SECTION& lock)
     return *static_cast<volatile LONG*>(&lock.LockCount) > 0;
 }
 
-TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublishing)
+// External power plugged in a second on, so that the main battery's area changes: "Charging".
+void plugInAfterASecond(uint32_t& now)
 {
-    settle();  // no paint yet: liveSnapshot holds no layout, and neither does the next pass's copy
     DevicePower power;
     deviceGetPower(&power);
-    power.acLine = 1;  // the main battery's area changes: "Charging"
+    power.acLine = 1;
     deviceSetPower(&power);
     now += 1000;
     deviceSetTicks(now);
+}
+
+TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublishing)
+{
+    settle();  // no paint yet: liveSnapshot holds no layout, and neither does the next pass's copy
+    plugInAfterASecond(now);
     deviceResetCounts();
     ASSERT_TRUE(deviceHoldCall(L"GetSystemPowerStatusEx2"));
     HANDLE pass = CreateThread(nullptr, 0, passWithWindow, window, 0, nullptr);
@@ -124,6 +130,26 @@ TEST_F(Pass, KeepsTheLayoutOfAPaintMeanwhileAndRepaintsItsRectanglesAfterPublish
     }
     EXPECT_TRUE(mainRepainted);
     freeSnapshot(paint);
+}
+
+// A paint under way holds paintLock: the pass waits for it before it asks for any repaint, and asks for all
+// of them before a paint can start, so that the next paint finds every rectangle of the pass.
+TEST_F(Pass, AsksForItsRepaintsOnlyBetweenPaints)
+{
+    settle();
+    plugInAfterASecond(now);
+    deviceResetCounts();
+    EnterCriticalSection(&paintLock);
+    HANDLE pass = CreateThread(nullptr, 0, passWithWindow, window, 0, nullptr);
+    ULONGLONG watchdog = GetTickCount64() + 30000;
+    while (!lockAwaited(paintLock) && WaitForSingleObject(pass, 0) == WAIT_TIMEOUT && GetTickCount64() < watchdog)
+        Sleep(1);
+    EXPECT_TRUE(lockAwaited(paintLock)) << "the pass did not wait for the paint";
+    EXPECT_EQ(deviceInvalidations(), 0) << "a repaint was asked for during a paint";
+    LeaveCriticalSection(&paintLock);
+    ASSERT_EQ(WaitForSingleObject(pass, 30000), WAIT_OBJECT_0);
+    CloseHandle(pass);
+    EXPECT_GE(deviceInvalidations(), 1);
 }
 
 TEST_F(Pass, FirstPassFillsAnEmptyKeyAndRepaintsTheWholeWindow)

@@ -84,10 +84,9 @@ struct Picture {
     COLORREF at(int x, int y) const { return pixels[y * width + x]; }
 };
 
-// Repaints the whole window, background first, and reads back what it shows.
-Picture paint(TestItem& item)
+// What the window shows now.
+Picture readBack(TestItem& item)
 {
-    repaintItem(item);
     RECT client;
     GetClientRect(item.window, &client);
     Picture picture = {client.right, client.bottom, {}};
@@ -112,6 +111,33 @@ Picture paint(TestItem& item)
     DeleteDC(copyDc);
     ReleaseDC(item.window, windowDc);
     return picture;
+}
+
+// Repaints the whole window, background first, and reads back what it shows.
+Picture paint(TestItem& item)
+{
+    repaintItem(item);
+    return readBack(item);
+}
+
+std::vector<RECT> invalidations()
+{
+    std::vector<RECT> rects;
+    for (int at = 0; at < deviceInvalidations(); ++at) {
+        RECT rect;
+        BOOL whole = FALSE;
+        deviceInvalidation(at, &rect, &whole);
+        rects.push_back(whole ? RECT{-1, -1, -1, -1} : rect);
+    }
+    return rects;
+}
+
+RECT bounds(const std::vector<RECT>& boxes)
+{
+    RECT area = boxes.front();
+    for (const RECT& box : boxes)
+        UnionRect(&area, &area, &box);
+    return area;
 }
 
 bool inside(const RECT& rect, int x, int y)
@@ -375,6 +401,73 @@ TEST(Paint, ChargingStaysInsideTheMainRepaintRectangle)
                     ++(::inside(dirty, x, y) ? inside : outside);
         EXPECT_GT(inside, 10);
         EXPECT_EQ(outside, 0) << "outside " << dirty;
+        endItem(item);
+    }
+}
+
+// A figure that outgrows its box moves the boxes beside it. A whole repaint draws them where they now lie and
+// asks for nothing more; a repaint of the old boxes alone asks once for what each row's moved boxes left and now
+// cover, and the paint that follows asks for nothing: the window then shows what a whole repaint shows.
+TEST(Paint, MovedBoxesAreRepaintedOnceAndOnlyAfterAPartialPaint)
+{
+    typedef std::vector<const RECT StatusSnapshot::*> Row;
+    const Row rows[] = {{&StatusSnapshot::mainDirtyRect, &StatusSnapshot::voltageDirtyRect,
+                         &StatusSnapshot::rechargeDirtyRect, &StatusSnapshot::remainingDirtyRect},
+                        {&StatusSnapshot::softResetDirtyRect, &StatusSnapshot::upCounterDirtyRect}};
+    struct Case {
+        const char* what;
+        bool whole;
+        int32_t rechargeHours;  // up to 99 the template's width; 1192 outgrows it
+        int32_t softResetHours;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"whole, both rows grow", true, 1192, 1192, true},
+        {"partial, nothing grows", false, 6, 7, false},
+        {"partial, the recharge time grows", false, 1192, 0, true},
+        {"partial, both rows grow", false, 1192, 1192, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestItem item = openItem(runningSnapshot());
+        paint(item);
+        StatusSnapshot before = *liveSnapshot;
+        liveSnapshot->rechargeHours = c.rechargeHours;
+        liveSnapshot->softResetHours = c.softResetHours;
+        if (c.whole) {
+            InvalidateRect(item.window, nullptr, TRUE);
+        } else {
+            // As a pass asks for the figures that changed, in the boxes of the paint before.
+            InvalidateRect(item.window, &before.rechargeDirtyRect, TRUE);
+            InvalidateRect(item.window, &before.softResetDirtyRect, TRUE);
+        }
+        deviceResetCounts();
+        UpdateWindow(item.window);
+        std::vector<RECT> asked = invalidations();
+        // One rectangle a row: the bounds of its moved boxes, before and after.
+        std::vector<RECT> expected;
+        bool moved = false;
+        for (const Row& row : rows) {
+            std::vector<RECT> boxes;
+            for (auto box : row)
+                if (!(before.*box == liveSnapshot->*box)) {
+                    boxes.push_back(before.*box);
+                    boxes.push_back(liveSnapshot->*box);
+                }
+            moved = moved || !boxes.empty();
+            if (!c.whole && !boxes.empty())
+                expected.push_back(bounds(boxes));
+        }
+        EXPECT_EQ(moved, c.moves) << "the case does not move what it says";
+        EXPECT_EQ(asked, expected);
+
+        deviceResetCounts();
+        UpdateWindow(item.window);
+        EXPECT_EQ(deviceInvalidations(), 0) << "the next paint asked again";
+        Picture shown = readBack(item);
+        EXPECT_GT(differingPixels(shown, RECT{0, 0, shown.width, shown.height}, watermark), 0);
+        Picture whole = paint(item);
+        EXPECT_TRUE(shown.pixels == whole.pixels) << "the repaints left the window unlike a whole repaint";
         endItem(item);
     }
 }

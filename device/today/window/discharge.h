@@ -1,0 +1,35 @@
+// The battery of the device panel: on battery the main level falls one point at a time at a chosen rate, on
+// external power it rises until full. Plain logic on device milliseconds; the pacing applies its steps.
+#pragma once
+#include <cstdint>
+#include <windows.h>
+
+struct DischargeModel {
+    bool running;
+    unsigned ratePerHour;  // points lost per hour of device time on battery
+    bool uneven;           // busy stretches at 1.5 times the rate alternate with idle ones at half of it
+    uint64_t clock;        // device milliseconds the model has seen while running
+    uint64_t nextStep;     // clock of the scheduled step; 0 when none is scheduled
+    bool stepCharges;      // the scheduled step raises the level
+};
+
+const uint64_t dischargeStretch = 20 * 60 * 1000;  // length of a busy or an idle stretch
+const unsigned chargeRateFactor = 2;                // external power fills at twice the discharge rate
+
+// Device milliseconds from now until the next step; UINT64_MAX when none will come (the model stopped, the
+// level unknown, empty on battery or full on external power). Schedules the step when none is.
+uint64_t dischargeTimeToStep(DischargeModel& model, int level, bool charging);
+// Moves the model's clock on by milliseconds, no further than its next step; returns the level after a step
+// that fell due, else the level unchanged.
+int passDischargeTime(DischargeModel& model, uint64_t milliseconds, int level, bool charging);
+
+// The main cell's voltage at a level, in millivolts: a lithium-ion cell's resting curve from 3.300 V empty,
+// steep below 10 %, over a long plateau near 3.7 V, to the device's 4.000 V full.
+unsigned cellMillivolts(int level);
+
+const int lowBatteryBelow = 20;      // percent: the device reports Low below this level
+const int criticalBatteryBelow = 5;  // and Critical below this one
+
+// The main battery's flag as the device reports it: Charging on external power, else High, Low or Critical by
+// the level.
+BYTE batteryFlag(int level, bool charging);
