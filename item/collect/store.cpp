@@ -8,7 +8,6 @@
 #include "../state/state.h"
 
 const WCHAR itemKeyPath[] = L"Software\\Microsoft\\Today\\Items\\Kelvandrix";
-const WCHAR profileName[] = L"Bat Level Profile";
 
 namespace {
 
@@ -21,7 +20,7 @@ enum class Kind : uint8_t { number, ticks, flag, real, time, text };
 // colours' included) and offset fits the width given, which the compiler holds the table to.
 struct __attribute__((packed)) ValueSchema {
     ValueId id;
-    const WCHAR* name;
+    const char* name;  // ASCII, widened for the registry: the wide texts would take twice the room
     Kind kind;
     uint8_t type;
     uint8_t size;       // what every read and write passes
@@ -32,83 +31,83 @@ struct __attribute__((packed)) ValueSchema {
 
 // Indexed by identifier, so in the order of the first run's writes.
 constexpr ValueSchema keySchema[] = {
-    {ValueId::currentTicks, L"Current Ticks", Kind::ticks, REG_DWORD, 4, 0, 0,
+    {ValueId::currentTicks, "Current Ticks", Kind::ticks, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, lastTicks)},
-    {ValueId::batteryInitialTicks, L"Battery Initial Ticks", Kind::ticks, REG_DWORD, 4, 0, 0,
+    {ValueId::batteryInitialTicks, "Battery Initial Ticks", Kind::ticks, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, rechargeStartTicks)},
-    {ValueId::batteryPriorSeconds, L"Battery prior seconds", Kind::number, REG_DWORD, 4, 0, 0,
+    {ValueId::batteryPriorSeconds, "Battery prior seconds", Kind::number, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, rechargePriorSecs)},
-    {ValueId::totalPriorSeconds, L"Total prior seconds", Kind::number, REG_DWORD, 4, 0, 0,
+    {ValueId::totalPriorSeconds, "Total prior seconds", Kind::number, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, totalPriorSecs)},
-    {ValueId::memoryDisplayType, L"Memory Display Type", Kind::number, REG_DWORD, 4, memoryFree, memoryFree,
+    {ValueId::memoryDisplayType, "Memory Display Type", Kind::number, REG_DWORD, 4, memoryFree, memoryFree,
      offsetof(StatusSnapshot, memoryDisplayType)},
-    {ValueId::showBackupBattery, L"Show Backup Battery", Kind::flag, REG_DWORD, 4, 1, 1,
+    {ValueId::showBackupBattery, "Show Backup Battery", Kind::flag, REG_DWORD, 4, 1, 1,
      offsetof(StatusSnapshot, showBackupBattery)},
-    {ValueId::showBatteryVoltage, L"Show Battery Voltage", Kind::flag, REG_DWORD, 4, 0, 0,
+    {ValueId::showBatteryVoltage, "Show Battery Voltage", Kind::flag, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, showVoltage)},
-    {ValueId::showBatteryInfo, L"Show Battery Info", Kind::flag, REG_DWORD, 4, 1, 1,
+    {ValueId::showBatteryInfo, "Show Battery Info", Kind::flag, REG_DWORD, 4, 1, 1,
      offsetof(StatusSnapshot, showBatteryInfo)},
-    {ValueId::showMemoryInfo, L"Show Memory Info", Kind::flag, REG_DWORD, 4, 1, 1,
+    {ValueId::showMemoryInfo, "Show Memory Info", Kind::flag, REG_DWORD, 4, 1, 1,
      offsetof(StatusSnapshot, showMemoryInfo)},
-    {ValueId::showStorageInfo, L"Show Storage Info", Kind::flag, REG_DWORD, 4, 1, 1,
+    {ValueId::showStorageInfo, "Show Storage Info", Kind::flag, REG_DWORD, 4, 1, 1,
      offsetof(StatusSnapshot, showStorageInfo)},
-    {ValueId::showUpTimeInfo, L"Show Up Time Info", Kind::flag, REG_DWORD, 4, 1, 1,
+    {ValueId::showUpTimeInfo, "Show Up Time Info", Kind::flag, REG_DWORD, 4, 1, 1,
      offsetof(StatusSnapshot, showUpTimeInfo)},
-    {ValueId::showBatteryTime, L"Show Battery Time", Kind::flag, REG_DWORD, 4, 1, 1,
+    {ValueId::showBatteryTime, "Show Battery Time", Kind::flag, REG_DWORD, 4, 1, 1,
      offsetof(StatusSnapshot, showRechargeTime)},
-    {ValueId::showBatRemainingTime, L"Show Bat Remaining Time", Kind::flag, REG_DWORD, 4, 1, 1,
+    {ValueId::showBatRemainingTime, "Show Bat Remaining Time", Kind::flag, REG_DWORD, 4, 1, 1,
      offsetof(StatusSnapshot, showRemainingTime)},
-    {ValueId::timeCalcType, L"Time Calc Type", Kind::number, REG_DWORD, 4, allTimeBasis, allTimeBasis,
+    {ValueId::timeCalcType, "Time Calc Type", Kind::number, REG_DWORD, 4, allTimeBasis, allTimeBasis,
      offsetof(StatusSnapshot, timeCalcType)},
-    {ValueId::batEstRemainTimeTicks, L"BatEstRemainTime Ticks", Kind::number, REG_DWORD, 4, 0, 0,
+    {ValueId::batEstRemainTimeTicks, "BatEstRemainTime Ticks", Kind::number, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, measureStartTicks)},
-    {ValueId::batEstRemainTimePriorSecs, L"BatEstRemainTime Prior Secs", Kind::number, REG_DWORD, 4, 0, 0,
+    {ValueId::batEstRemainTimePriorSecs, "BatEstRemainTime Prior Secs", Kind::number, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, measurePriorSecs)},
-    {ValueId::currentBatteryPercent, L"Current Battery Percent", Kind::number, REG_DWORD, 4, 0, 0,
+    {ValueId::currentBatteryPercent, "Current Battery Percent", Kind::number, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, lastPercent)},
-    {ValueId::batTppTotalNbData, L"Bat TPP Total nbData", Kind::number, REG_DWORD, 4, 0, 0,
+    {ValueId::batTppTotalNbData, "Bat TPP Total nbData", Kind::number, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, tppTotalCount)},
-    {ValueId::batTppChargeNbData, L"Bat TPP Charge nbData", Kind::number, REG_DWORD, 4, 0, 0,
+    {ValueId::batTppChargeNbData, "Bat TPP Charge nbData", Kind::number, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, tppChargeCount)},
-    {ValueId::batTppLastMeasSecs, L"Bat TPP Last Meas Secs", Kind::number, REG_DWORD, 4, 0, 0,
+    {ValueId::batTppLastMeasSecs, "Bat TPP Last Meas Secs", Kind::number, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, tppLastMeasSecs)},
-    {ValueId::batValidMeas, L"Bat Valid Meas", Kind::flag, REG_DWORD, 4, 0, 0,
+    {ValueId::batValidMeas, "Bat Valid Meas", Kind::flag, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, measureValid)},
-    {ValueId::batYellowLevel, L"Bat Yellow Level", Kind::number, REG_DWORD, 4, 50, 50,
+    {ValueId::batYellowLevel, "Bat Yellow Level", Kind::number, REG_DWORD, 4, 50, 50,
      offsetof(StatusSnapshot, batteryWarnLevel)},
-    {ValueId::batRedLevel, L"Bat Red Level", Kind::number, REG_DWORD, 4, 25, 25,
+    {ValueId::batRedLevel, "Bat Red Level", Kind::number, REG_DWORD, 4, 25, 25,
      offsetof(StatusSnapshot, batteryCriticalLevel)},
-    {ValueId::memYellowLevel, L"Mem Yellow Level", Kind::number, REG_DWORD, 4, 75, 75,
+    {ValueId::memYellowLevel, "Mem Yellow Level", Kind::number, REG_DWORD, 4, 75, 75,
      offsetof(StatusSnapshot, storageWarnLevel)},
-    {ValueId::memRedLevel, L"Mem Red Level", Kind::number, REG_DWORD, 4, 90, 90,
+    {ValueId::memRedLevel, "Mem Red Level", Kind::number, REG_DWORD, 4, 90, 90,
      offsetof(StatusSnapshot, storageCriticalLevel)},
-    {ValueId::progmemYellowLevel, L"Progmem Yellow Level", Kind::number, REG_DWORD, 4, 50, 50,
+    {ValueId::progmemYellowLevel, "Progmem Yellow Level", Kind::number, REG_DWORD, 4, 50, 50,
      offsetof(StatusSnapshot, programWarnLevel)},
-    {ValueId::progmemRedLevel, L"Progmem Red Level", Kind::number, REG_DWORD, 4, 75, 75,
+    {ValueId::progmemRedLevel, "Progmem Red Level", Kind::number, REG_DWORD, 4, 75, 75,
      offsetof(StatusSnapshot, programCriticalLevel)},
-    {ValueId::resetBatTime, L"ResetBatTime", Kind::flag, REG_DWORD, 4, 0, 0,
+    {ValueId::resetBatTime, "ResetBatTime", Kind::flag, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, resetOnFullCharge)},
-    {ValueId::ignoreUnrealDrain, L"Ignore Unreal Drain", Kind::flag, REG_DWORD, 4, 1, 0,
+    {ValueId::ignoreUnrealDrain, "Ignore Unreal Drain", Kind::flag, REG_DWORD, 4, 1, 0,
      offsetof(StatusSnapshot, ignoreUnrealDrain)},
-    {ValueId::normalColor, L"Normal Color", Kind::number, REG_DWORD, 4, 0x0000FF00, 0x0000FF00,
+    {ValueId::normalColor, "Normal Color", Kind::number, REG_DWORD, 4, 0x0000FF00, 0x0000FF00,
      offsetof(StatusSnapshot, normalColor)},
-    {ValueId::warningColor, L"Warning Color", Kind::number, REG_DWORD, 4, 0x0000FFFF, 0x0000FFFF,
+    {ValueId::warningColor, "Warning Color", Kind::number, REG_DWORD, 4, 0x0000FFFF, 0x0000FFFF,
      offsetof(StatusSnapshot, warningColor)},
-    {ValueId::criticalColor, L"Critical Color", Kind::number, REG_DWORD, 4, 0x000000FF, 0x000000FF,
+    {ValueId::criticalColor, "Critical Color", Kind::number, REG_DWORD, 4, 0x000000FF, 0x000000FF,
      offsetof(StatusSnapshot, criticalColor)},
-    {ValueId::minimumBatLvlIncrement, L"Minimum Bat Lvl Increment", Kind::number, REG_DWORD, 4, 100, 100,
+    {ValueId::minimumBatLvlIncrement, "Minimum Bat Lvl Increment", Kind::number, REG_DWORD, 4, 100, 100,
      offsetof(StatusSnapshot, minLevelStep)},
-    {ValueId::upSinceInitTics, L"Up Since Init Tics", Kind::ticks, REG_DWORD, 4, 0, 0,
+    {ValueId::upSinceInitTics, "Up Since Init Tics", Kind::ticks, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, upCounterStartTicks)},
-    {ValueId::upSincePriorSecs, L"Up Since Prior Secs", Kind::number, REG_DWORD, 4, 0, 0,
+    {ValueId::upSincePriorSecs, "Up Since Prior Secs", Kind::number, REG_DWORD, 4, 0, 0,
      offsetof(StatusSnapshot, upCounterPriorSecs)},
-    {ValueId::batTppTotalSum, L"Bat TPP Total Sum", Kind::real, REG_BINARY, 8, 0, 0,
+    {ValueId::batTppTotalSum, "Bat TPP Total Sum", Kind::real, REG_BINARY, 8, 0, 0,
      offsetof(StatusSnapshot, tppTotalSum)},
-    {ValueId::batTppChargeSum, L"Bat TPP Charge Sum", Kind::real, REG_BINARY, 8, 0, 0,
+    {ValueId::batTppChargeSum, "Bat TPP Charge Sum", Kind::real, REG_BINARY, 8, 0, 0,
      offsetof(StatusSnapshot, tppChargeSum)},
-    {ValueId::upSinceStartTime, L"Up Since Start TIme", Kind::time, REG_BINARY, 16, 0, 0,
+    {ValueId::upSinceStartTime, "Up Since Start TIme", Kind::time, REG_BINARY, 16, 0, 0,
      offsetof(StatusSnapshot, upCounterStartTime)},
-    {ValueId::startDate, L"Start Date", Kind::text, REG_SZ, 60, 0, 0,
+    {ValueId::startDate, "Start Date", Kind::text, REG_SZ, 60, 0, 0,
      offsetof(StatusSnapshot, startDateText)},
 };
 
@@ -123,6 +122,20 @@ constexpr bool indexedByIdentifier()
     return true;
 }
 static_assert(indexedByIdentifier(), "each value stands at its identifier's place");
+
+constexpr bool namesFit()
+{
+    for (const ValueSchema& value : keySchema) {
+        int length = 0;
+        for (; value.name[length]; ++length)
+            if (static_cast<unsigned char>(value.name[length]) > 0x7F)
+                return false;
+        if (length >= valueNameLength)
+            return false;
+    }
+    return true;
+}
+static_assert(namesFit(), "each name is ASCII, so widening it gives the registry's name, and fits a ValueName");
 
 const DWORD startDateBytes = startDateLength * sizeof(WCHAR);  // 60
 const int startDateKept = 19;  // characters of "Start Date" that the record keeps
@@ -168,9 +181,9 @@ RegistryValue encode(const StatusSnapshot& snapshot, const ValueSchema& value)
     case Kind::real:
     case Kind::time:
     case Kind::text:
-        return {value.name, value.type, field, value.size, 0};
+        return {value.id, value.type, field, value.size, 0};
     }
-    return {value.name, value.type, nullptr, value.size, number};
+    return {value.id, value.type, nullptr, value.size, number};
 }
 
 // The record keeps the text up to its stored end or terminator, at most 19 characters, zero-filled.
@@ -271,7 +284,7 @@ bool readValue(HKEY key, StatusSnapshot* snapshot, const ValueSchema& value)
     uint8_t buffer[largestValue];
     memcpy(buffer, bytesOf(current), current.size);
     DWORD size = current.size;
-    LONG status = RegQueryValueExW(key, value.name, nullptr, nullptr, buffer, &size);
+    LONG status = RegQueryValueExW(key, valueName(value.id).text, nullptr, nullptr, buffer, &size);
     if (status == ERROR_SUCCESS)
         decode(snapshot, value, buffer, std::min(size, current.size));
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_MORE_DATA;
@@ -348,8 +361,8 @@ void refuseUnusable(StatusSnapshot* snapshot)
 bool readProfile(HKEY key, LevelProfile& profile)
 {
     DWORD size = sizeof profile.levelSecs;
-    LONG status = RegQueryValueExW(key, profileName, nullptr, nullptr, reinterpret_cast<BYTE*>(profile.levelSecs),
-                                   &size);
+    LONG status = RegQueryValueExW(key, valueName(ValueId::batLevelProfile).text, nullptr, nullptr,
+                                   reinterpret_cast<BYTE*>(profile.levelSecs), &size);
     if (status != ERROR_SUCCESS || size != sizeof profile.levelSecs)
         profile = {};
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_MORE_DATA;
@@ -363,7 +376,7 @@ KeyContent contentOf(HKEY key)
     if (!key)
         return KeyContent::unreadable;
     DWORD type = REG_NONE;
-    LONG status = RegQueryValueExW(key, valueName(ValueId::currentTicks), nullptr, &type, nullptr, nullptr);
+    LONG status = RegQueryValueExW(key, valueName(ValueId::currentTicks).text, nullptr, &type, nullptr, nullptr);
     if (status == ERROR_SUCCESS)
         return type == REG_DWORD ? KeyContent::settings : KeyContent::none;
     return status == ERROR_FILE_NOT_FOUND ? KeyContent::none : KeyContent::unreadable;
@@ -395,12 +408,12 @@ void loadKey(StatusSnapshot* snapshot, LevelProfile& profile, uint32_t now)
 
 RegistryValue dwordValue(ValueId id, uint32_t value)
 {
-    return {valueName(id), REG_DWORD, nullptr, sizeof(DWORD), value};
+    return {id, REG_DWORD, nullptr, sizeof(DWORD), value};
 }
 
 RegistryValue binaryValue(ValueId id, const void* data)
 {
-    return {valueName(id), REG_BINARY, data, valueOf(id).size, 0};
+    return {id, REG_BINARY, data, valueOf(id).size, 0};
 }
 
 RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id)
@@ -410,12 +423,18 @@ RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id)
 
 RegistryValue profileValue(const LevelProfile& profile)
 {
-    return {profileName, REG_BINARY, profile.levelSecs, sizeof profile.levelSecs, 0};
+    return {ValueId::batLevelProfile, REG_BINARY, profile.levelSecs, sizeof profile.levelSecs, 0};
 }
 
-const WCHAR* valueName(ValueId id)
+ValueName valueName(ValueId id)
 {
-    return valueOf(id).name;
+    ValueName name;
+    const char* narrow = id == ValueId::batLevelProfile ? "Bat Level Profile" : valueOf(id).name;
+    for (int i = 0;; ++i) {
+        name.text[i] = WCHAR(narrow[i]);
+        if (!narrow[i])
+            return name;
+    }
 }
 
 uint32_t fallbackOf(ValueId id)
@@ -466,7 +485,7 @@ bool setValues(HKEY key, const RegistryValue* values, int count)
     bool allSet = true;
     for (int i = 0; i < count; ++i) {
         const RegistryValue& value = values[i];
-        allSet = RegSetValueExW(key, value.name, 0, value.type, static_cast<const BYTE*>(bytesOf(value)),
+        allSet = RegSetValueExW(key, valueName(value.id).text, 0, value.type, static_cast<const BYTE*>(bytesOf(value)),
                                 value.size) == ERROR_SUCCESS &&
                  allSet;
     }

@@ -48,12 +48,13 @@ enum class ValueId : uint8_t {
     batTppChargeSum,
     upSinceStartTime,
     startDate,
+    batLevelProfile,  // beside the 39: no first-run value, no place in the load's order
 };
 const int storedValueCount = 39;
 
 // One value to set. A REG_DWORD carries its number here (data null), so a value may outlive its source.
 struct RegistryValue {
-    const WCHAR* name;
+    ValueId id;
     DWORD type;
     const void* data;
     DWORD size;
@@ -72,8 +73,13 @@ RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id);
 // run, and read as empty when it is missing or of another size.
 RegistryValue profileValue(const LevelProfile& profile);
 
+// Room for the longest name, "BatEstRemainTime Prior Secs", and its terminator.
+const int valueNameLength = 28;
+struct ValueName {
+    WCHAR text[valueNameLength];
+};
 // The value's name in the key.
-const WCHAR* valueName(ValueId id);
+ValueName valueName(ValueId id);
 // What a reader outside the load (the options dialog) takes for a REG_DWORD value that the key does not hold.
 uint32_t fallbackOf(ValueId id);
 // Stores a REG_DWORD value's number into its record field as the load does: a flag as 0 or 1.

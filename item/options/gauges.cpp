@@ -57,7 +57,12 @@ bool showsThreshold(HWND dialog, int edit, uint32_t value)
     // One character more than any shown value, so that a longer text never matches.
     WCHAR text[thresholdShowLength + 1] = {};
     SendDlgItemMessageW(dialog, edit, WM_GETTEXT, thresholdShowLength + 1, reinterpret_cast<LPARAM>(text));
-    return wcscmp(text, shown) == 0;
+    // Compared in a walk of its own rather than by wcscmp, whose import alone costs the release a file block.
+    for (int at = 0; text[at] == shown[at]; ++at) {
+        if (!shown[at])
+            return true;
+    }
+    return false;
 }
 
 // Whatever the user typed is taken as it stands: no range check, and text without digits is 0.

@@ -18,7 +18,7 @@ bool readValue(const DialogKey& key, ValueId id, uint32_t* value)
 {
     DWORD number = 0;
     DWORD size = sizeof number;
-    LONG status = key.opened ? RegQueryValueExW(key.handle, valueName(id), nullptr, nullptr,
+    LONG status = key.opened ? RegQueryValueExW(key.handle, valueName(id).text, nullptr, nullptr,
                                                 reinterpret_cast<BYTE*>(&number), &size)
                              : ERROR_INVALID_HANDLE;
     *value = status == ERROR_SUCCESS ? number : fallbackOf(id);

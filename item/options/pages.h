@@ -25,13 +25,14 @@ extern COLORREF dialogWarningColor;
 extern COLORREF dialogCriticalColor;
 extern COLORREF dialogCustomColors[16];
 
+// Control numbers fit 16 bits, as in the dialog template; half the room of int in the plug-in's tables.
 struct ControlGroup {
-    const int* ids;
+    const uint16_t* ids;
     int count;
 };
 
 template <int count>
-constexpr ControlGroup controlGroup(const int (&ids)[count])
+constexpr ControlGroup controlGroup(const uint16_t (&ids)[count])
 {
     return {ids, count};
 }

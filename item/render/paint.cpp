@@ -2,6 +2,7 @@
 // screen's own background, in the Today screen's text colour.
 #include "paint.h"
 #include <algorithm>
+#include <climits>
 #include "measure.h"
 #include "paint_layout.h"
 #include "texts.h"
@@ -275,18 +276,36 @@ MovableBoxes movableBoxes(const StatusSnapshot& s)
             {s.softResetDirtyRect, s.upCounterDirtyRect}};
 }
 
+bool isEmptyBox(const RECT& box)
+{
+    return box.left >= box.right || box.top >= box.bottom;
+}
+
+// Widens area to hold box, an empty box adding nothing, as the system's UnionRect does: made here, since that
+// import alone would cost the plug-in a file block.
+void takeIntoArea(RECT& area, const RECT& box)
+{
+    if (isEmptyBox(box))
+        return;
+    area.left = std::min(area.left, box.left);
+    area.top = std::min(area.top, box.top);
+    area.right = std::max(area.right, box.right);
+    area.bottom = std::max(area.bottom, box.bottom);
+}
+
 // The update region of a partial paint held only the areas the boxes had before: what a row's moved boxes
 // left and what they cover now is painted again, one rectangle for the row, so that one more paint finishes
 // the change.
 void repaintIfMoved(HWND window, const RECT* before, const RECT* after, size_t count)
 {
-    RECT area = {};
+    // Empty, and inside out, so that the first box taken in becomes the whole area.
+    RECT area = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
     for (size_t at = 0; at < count; ++at)
         if (!EqualRect(&before[at], &after[at])) {
-            UnionRect(&area, &area, &before[at]);
-            UnionRect(&area, &area, &after[at]);
+            takeIntoArea(area, before[at]);
+            takeIntoArea(area, after[at]);
         }
-    if (area.left < area.right && area.top < area.bottom)
+    if (!isEmptyBox(area))
         InvalidateRect(window, &area, TRUE);
 }
 

@@ -39,7 +39,7 @@ testing::AssertionResult sameStored(const StatusSnapshot& a, const StatusSnapsho
         RegistryValue one = fieldValue(a, id), other = fieldValue(b, id);
         bool same = one.data ? memcmp(one.data, other.data, one.size) == 0 : one.number == other.number;
         if (!same)
-            return testing::AssertionFailure() << "\"" << narrow(valueName(id)) << "\" differs";
+            return testing::AssertionFailure() << "\"" << narrow(valueName(id).text) << "\" differs";
     }
     return testing::AssertionSuccess();
 }
