@@ -1,4 +1,4 @@
-// The discharge model's steps: when the next one falls due and which way it goes.
+// The discharge model's steps: when the next one falls due and which way it goes; the voltage at a level.
 #include "discharge.h"
 
 namespace {
@@ -58,19 +58,14 @@ int passDischargeTime(DischargeModel& model, uint64_t milliseconds, int level, b
 
 unsigned cellMillivolts(int level)
 {
-    struct Point {
-        int level;
-        unsigned millivolts;
-    };
-    const Point curve[] = {{0, 3300}, {5, 3500}, {10, 3600}, {20, 3680}, {50, 3760}, {80, 3870}, {100, 4000}};
-    level = level < 0 ? 0 : level > 100 ? 100 : level;
     size_t at = 1;
-    while (curve[at].level < level)
+    while (at + 1 < cellCurvePoints && cellCurve[at].percent < level)
         ++at;
-    const Point& low = curve[at - 1];
-    const Point& high = curve[at];
-    return low.millivolts + (high.millivolts - low.millivolts) * unsigned(level - low.level) /
-                                unsigned(high.level - low.level);
+    const CellPoint& low = cellCurve[at - 1];
+    const CellPoint& high = cellCurve[at];
+    double share = double(level - low.percent) / (high.percent - low.percent);
+    share = share < 0 ? 0 : share > 1 ? 1 : share;
+    return unsigned(1000 * (low.openVolts + (high.openVolts - low.openVolts) * share) + 0.5);
 }
 
 BYTE batteryFlag(int level, bool charging)

@@ -23,8 +23,18 @@ uint64_t dischargeTimeToStep(DischargeModel& model, int level, bool charging);
 // that fell due, else the level unchanged.
 int passDischargeTime(DischargeModel& model, uint64_t milliseconds, int level, bool charging);
 
-// The main cell's voltage at a level, in millivolts: a lithium-ion cell's resting curve from 3.300 V empty,
-// steep below 10 %, over a long plateau near 3.7 V, to the device's 4.000 V full.
+// The lab's lithium-cobalt-oxide cell at whole percents of charge (accuracy/cell.table, from which the build
+// writes this table): its open-circuit voltage, rising with the charge.
+struct CellPoint {
+    int percent;
+    double openVolts;
+};
+extern const CellPoint cellCurve[];
+extern const size_t cellCurvePoints;
+
+// The main cell's voltage at a level, in millivolts: the open-circuit curve, the level taken as the state of
+// charge, linear between the table's points and held at its ends. The discharge model has a rate and no
+// power, so there is no load to take off it.
 unsigned cellMillivolts(int level);
 
 const int lowBatteryBelow = 20;      // percent: the device reports Low below this level

@@ -1,6 +1,9 @@
 // The panel's discharge model: when its steps fall due, which way they go and where they stop, and the voltage
-// and flag the battery shows at each level.
+// and flag the battery shows at each level, held against the lab's cell table and cell.py.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include "discharge_expected.h"
 #include "window/discharge.h"
 
 namespace {
@@ -92,16 +95,47 @@ TEST(DischargeTest, UnevenDrainsFasterWhenBusyAndKeepsTheAverageRate)
 }
 
 // The voltage falls with the level and never rises on the way down: steeply near empty, slowly on the plateau.
+// Its ends are the lab cell's: 4.103 V full (the fit's 4.1029 V; the device itself starts at 4.000 V until the
+// first step) and 2.654 V at no charge left.
 TEST(DischargeTest, TheCellsVoltageFallsWithTheLevel)
 {
-    EXPECT_EQ(cellMillivolts(100), 4000u) << "the device's start state";
-    EXPECT_EQ(cellMillivolts(0), 3300u);
+    EXPECT_EQ(cellMillivolts(100), 4103u);
+    EXPECT_EQ(cellMillivolts(0), 2654u);
     for (int level = 1; level <= 100; ++level)
         EXPECT_LT(cellMillivolts(level - 1), cellMillivolts(level)) << level << " %";
     EXPECT_GT(cellMillivolts(10) - cellMillivolts(0), 2 * (cellMillivolts(50) - cellMillivolts(40)))
         << "no steeper near empty than on the plateau";
     EXPECT_EQ(cellMillivolts(150), cellMillivolts(100));
     EXPECT_EQ(cellMillivolts(-3), cellMillivolts(0));
+}
+
+// The curve the build wrote holds every "soc" record of the lab's table, in its order, with the same figures.
+TEST(DischargeTest, TheCurveIsTheLabsCellTable)
+{
+    FILE* file = _wfopen(CELL_TABLE, L"r");
+    ASSERT_NE(file, nullptr) << "cannot open the cell table";
+    size_t read = 0;
+    char line[512];
+    while (fgets(line, sizeof line, file)) {
+        int percent;
+        char volts[32];
+        if (sscanf(line, " soc %d %31s", &percent, volts) != 2)
+            continue;
+        ASSERT_LT(read, cellCurvePoints) << "the table has more points than the curve";
+        EXPECT_EQ(cellCurve[read].percent, percent) << "point " << read;
+        EXPECT_EQ(cellCurve[read].openVolts, strtod(volts, nullptr)) << "point " << read;
+        ++read;
+    }
+    fclose(file);
+    EXPECT_EQ(read, cellCurvePoints) << "the curve has points the table does not";
+}
+
+// At every level the panel shows the voltage the lab's cell.py gives for that state of charge, to the
+// millivolt's rounding.
+TEST(DischargeTest, TheVoltageIsTheLabsAtEveryLevel)
+{
+    for (int level = 0; level <= 100; ++level)
+        EXPECT_NEAR(double(cellMillivolts(level)), labMillivolts[level], 0.5) << level << " %";
 }
 
 TEST(DischargeTest, FlagsFollowTheLevelAndExternalPower)
