@@ -24,6 +24,7 @@ StatusSnapshot* liveSnapshot;
 StatusSnapshot* paintCopy;
 StatusSnapshot* tapCopy;
 StatusSnapshot* collectorCopy;
+LevelProfile liveProfile;
 
 HANDLE stopEvent;
 HANDLE doneEvent;
@@ -79,5 +80,20 @@ void publishLayout(const StatusSnapshot& laidOut)
     EnterCriticalSection(&snapshotLock);
     for (const SnapshotRange& layout : layoutRanges)
         copyRange(laidOut, *liveSnapshot, layout.begin, layout.end);
+    LeaveCriticalSection(&snapshotLock);
+}
+
+LevelProfile takeProfile()
+{
+    EnterCriticalSection(&snapshotLock);
+    LevelProfile profile = liveProfile;
+    LeaveCriticalSection(&snapshotLock);
+    return profile;
+}
+
+void publishProfile(const LevelProfile& profile)
+{
+    EnterCriticalSection(&snapshotLock);
+    liveProfile = profile;
     LeaveCriticalSection(&snapshotLock);
 }

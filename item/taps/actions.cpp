@@ -14,10 +14,16 @@ const DWORD questionStyle = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 
 typedef void (*BoxText)(WCHAR* text, int length, const StatusSnapshot& snapshot);
 
+// The question in textBuffer.
+bool askText(HWND window, const WCHAR* caption)
+{
+    return MessageBoxW(window, textBuffer, caption, questionStyle) == IDYES;
+}
+
 bool ask(HWND window, const WCHAR* caption, BoxText format)
 {
     format(textBuffer, textBufferLength, *tapCopy);
-    return MessageBoxW(window, textBuffer, caption, questionStyle) == IDYES;
+    return askText(window, caption);
 }
 
 void inform(HWND window, const WCHAR* caption, BoxText format)
@@ -26,12 +32,12 @@ void inform(HWND window, const WCHAR* caption, BoxText format)
     MessageBoxW(window, textBuffer, caption, MB_OK);
 }
 
-// Moves a setting that cycles 0, 1, 2 on in the live record and stores it.
-void cycleSetting(int32_t StatusSnapshot::*setting, ValueId id)
+// Moves a setting that cycles 0 to count - 1 on in the live record and stores it.
+void cycleSetting(int32_t StatusSnapshot::*setting, ValueId id, int32_t count)
 {
     int32_t value = 0;
     changeLiveSnapshot([&](StatusSnapshot& live) {
-        value = nextInCycle(live.*setting);
+        value = nextInCycle(live.*setting, count);
         live.*setting = value;
     });
     saveValues({dwordValue(id, uint32_t(value))});
@@ -39,7 +45,7 @@ void cycleSetting(int32_t StatusSnapshot::*setting, ValueId id)
 
 void cycleMemoryDisplay(HWND window)
 {
-    cycleSetting(&StatusSnapshot::memoryDisplayType, ValueId::memoryDisplayType);
+    cycleSetting(&StatusSnapshot::memoryDisplayType, ValueId::memoryDisplayType, memoryTotal + 1);
     for (const RECT* area : {&tapCopy->storageDirtyRect, &tapCopy->programDirtyRect, &tapCopy->cardsDirtyRect,
                              &tapCopy->memoryModeHitRect})
         InvalidateRect(window, area, TRUE);
@@ -122,8 +128,9 @@ void runTarget(HWND window, Hit hit)
         inform(window, L"Backup Battery", formatBackupBox);
         break;
     case remainingTarget:
-        if (ask(window, L"Remaining Bat Time", formatRemainingBox))
-            cycleSetting(&StatusSnapshot::timeCalcType, ValueId::timeCalcType);
+        formatRemainingBox(textBuffer, textBufferLength, *tapCopy, takeProfile());
+        if (askText(window, L"Remaining Bat Time"))
+            cycleSetting(&StatusSnapshot::timeCalcType, ValueId::timeCalcType, estimateBasisCount);
         break;
     case mainBatteryTarget:
         inform(window, L"Main Battery", formatMainBatteryBox);
