@@ -9,6 +9,7 @@ work="$build/script-files"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
+. "$root/tests/today_tool/check.sh"
 failed=0
 ran="height 42"
 device() { echo "cannot read $work/$1: the name of a device, not of a script"; }
@@ -16,16 +17,7 @@ device() { echo "cannot read $work/$1: the name of a device, not of a script"; }
 while IFS='|' read -r name bytes status output; do
     [ -z "$name" ] && continue
     printf "$bytes" > "$name"
-    BUILD="$build" "$root/tools/today" "$name" > output 2>&1
-    got=$?
-    want=$(eval "echo \"$output\"")
-    if [ "$(cat output)" != "$want" ] || [ "$got" -ne "$status" ]; then
-        echo "script file $name: exit status $got (want $status), printed:"
-        cat output
-        echo "instead of:"
-        echo "$want"
-        failed=1
-    fi
+    check "script file $name" "$status" "$(eval "echo \"$output\"")" env BUILD="$build" "$root/tools/today" "$name"
     rm -f "$name"
 done <<'CASES'
 nul.today|query\n|2|$(device nul.today)

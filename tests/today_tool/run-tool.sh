@@ -10,46 +10,32 @@ mkdir -p "$work"
 cd "$work" || exit 1
 failed=0
 
-# check NAME STATUS EXPECTED COMMAND...: the command's output (both streams) and exit status.
-check()
-{
-    name=$1 want_status=$2 want=$3
-    shift 3
-    "$@" > output 2>&1
-    status=$?
-    if [ "$(cat output)" != "$want" ] || [ "$status" -ne "$want_status" ]; then
-        echo "tools/today, $name: exit status $status (want $want_status), printed:"
-        cat output
-        echo "instead of:"
-        echo "$want"
-        failed=1
-    fi
-}
+. "$root/tests/today_tool/check.sh"
 
-check "no build" 2 \
+check "tools/today, no build" 2 \
     "tools/today: no build in $work/none (its bin/today.exe is missing): run 'make build BUILD=$work/none' in $root" \
     env BUILD="$work/none" "$root/tools/today" script.today
 
 mkdir -p unmade/bin
 cp "$build/wine-run" unmade/
 touch unmade/bin/today.exe
-check "no prefix" 2 \
+check "tools/today, no prefix" 2 \
     "tools/today: the build's Wine prefix $work/unmade/wineprefix is not made: run 'make prefix BUILD=$work/unmade' in $root" \
     env BUILD="$work/unmade" "$root/tools/today" script.today
 
 usage="use: tools/today [--keep] [--settings-only] [--trace] [--plugins FOLDER] SCRIPT|-
      tools/today --window [--keep] [--trace] [--plugins FOLDER] [SCRIPT]"
-check "no script" 2 "$usage
+check "tools/today, no script" 2 "$usage
 (tools/today --help lists the commands)" env BUILD="$build" "$root/tools/today"
-check "an unknown option" 2 "unknown option --quiet
+check "tools/today, an unknown option" 2 "unknown option --quiet
 $usage" env BUILD="$build" "$root/tools/today" --quiet script.today
-check "a missing script" 2 "cannot read $work/missing.today" env BUILD="$build" "$root/tools/today" missing.today
+check "tools/today, a missing script" 2 "cannot read $work/missing.today" env BUILD="$build" "$root/tools/today" missing.today
 
 # A script saved with a UTF-8 byte-order mark (as editors on Windows save it) runs as written, from a file
 # and from standard input.
 printf '\357\273\277query\n' > marked.today
-check "a script that starts with a byte-order mark" 0 "height 42" env BUILD="$build" "$root/tools/today" marked.today
-check "standard input that starts with a byte-order mark" 0 "height 42" \
+check "tools/today, a script that starts with a byte-order mark" 0 "height 42" env BUILD="$build" "$root/tools/today" marked.today
+check "tools/today, standard input that starts with a byte-order mark" 0 "height 42" \
     env BUILD="$build" sh -c '"$0" - < marked.today' "$root/tools/today"
 
 # --help: the usage first, then every command; the table of commands in docs/scenarios.md names each of them.
