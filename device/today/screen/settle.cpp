@@ -2,12 +2,16 @@
 #include "settle.h"
 #include "control.h"
 
+void (*afterEachMessage)();
+
 void pumpMessages()
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
+        if (afterEachMessage)
+            afterEachMessage();
     }
 }
 

@@ -55,14 +55,24 @@ void paceDeviceTime()
     if (itemDialogOpen())
         return;
     letDeviceTimePass(uint64_t(real < longestCatchUp ? real : longestCatchUp) * pacing.speed);
-    // Besides every 2 s, the Today screen asks at once as a box or dialog of the item closes (the settings a
-    // dialog's OK hands over keep the item from taking taps until the next query), and as the device's
-    // minute turns, which at a high speed comes many times between two such queries: the item's times keep
-    // up with the panel's clock.
-    bool dialogClosed = itemDialogClosed();
+    askAfterClosedDialog();
+    // Besides every 2 s, the Today screen asks as the device's minute turns, which at a high speed comes many
+    // times between two such queries: the item's times keep up with the panel's clock.
     bool minuteTurned = deviceTicks() / 60000 != lastQueryMinute;
-    if (host.todayInFront && (dialogClosed || minuteTurned || !lastQuery || now - lastQuery >= queryPeriod)) {
+    if (host.todayInFront && (minuteTurned || !lastQuery || now - lastQuery >= queryPeriod)) {
         lastQuery = now;
+        askItem();
+    }
+}
+
+void askAfterClosedDialog()
+{
+    // A box that closes inside the options dialog waits for the dialog.
+    if (itemDialogOpen())
+        return;
+    bool closed = itemDialogClosed();
+    if (closed && host.todayInFront) {
+        lastQuery = GetTickCount64();
         askItem();
     }
 }

@@ -15,3 +15,7 @@ const unsigned pacingTick = 200;  // real milliseconds between moves of the cloc
 // Lets pass the device time that the real time since the last call asks for, stepping the battery and
 // querying the item on the way. Device time stands still while a box or dialog of the item is open.
 void paceDeviceTime();
+// Asks the item at once when one of its boxes or dialogs has closed since the last call and none is open, as
+// the Today screen does: the settings a dialog's OK hands over keep the item from taking taps until the next query, so the
+// query must come before the person's next tap, which may already wait in the queue.
+void askAfterClosedDialog();

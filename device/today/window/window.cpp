@@ -156,6 +156,8 @@ int runWindow(const std::wstring& script, bool trace)
         return status;
     }
     host.personDrives = true;
+    // Every pump, the settling after a command's included, may pass on the tap that follows a dialog's OK.
+    afterEachMessage = askAfterClosedDialog;
     CreateThread(nullptr, 0, readTypedLines, nullptr, 0, nullptr);
     while (!host.quitRequested) {
         MsgWaitForMultipleObjectsEx(0, nullptr, pacingTick, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
