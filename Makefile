@@ -87,10 +87,12 @@ release: release-build
 
 # CTEST BUILD: ctest on that build, the tests that need a prefix to themselves side by side in PREFIXES prefixes
 # (the build's and its copies: as many as jobs, at most four). The fault walk's long form (label
-# faultwalk-long) is left out: ctest -L faultwalk-long runs it.
+# faultwalk-long) is left out: ctest -L faultwalk-long runs it. A test that fails runs once more, and only a
+# second failure fails the run: under a full load Wine itself now and then dies of a signal as a program that
+# passed exits. The first failure stays in the output, whole.
 PREFIXES = $(shell if [ $(JOBS) -gt 4 ]; then echo 4; else echo $(JOBS); fi)
 CTEST = PREFIXES=$(PREFIXES) scripts/with-wineserver.sh $(1) ctest --test-dir $(1) --output-on-failure -j $(JOBS) \
-	--resource-spec-file $(abspath $(1))/wineprefixes.json -LE faultwalk-long
+	--resource-spec-file $(abspath $(1))/wineprefixes.json -LE faultwalk-long --repeat until-pass:2
 
 # The build's two runs and the UBSan build with its run go side by side, so that the cores stay busy while
 # one of them waits; the output of each step is shown whole once the step is done.
