@@ -154,10 +154,10 @@ void runPass(HWND window, bool clearFlags)
 void collectionPass(HWND window, bool clearFlags)
 {
     passRunning = 1;
-    EnterCriticalSection(&collectLock);
+    lockCollect();
     // The item is being torn down: a pass that got the lock late does nothing.
     if (!stopping)
         runPass(window, clearFlags);
-    LeaveCriticalSection(&collectLock);
+    unlockCollect();
     passRunning = 0;
 }

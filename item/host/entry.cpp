@@ -25,9 +25,9 @@ bool gateClosed()
 
 int liveRowCount()
 {
-    EnterCriticalSection(&snapshotLock);
+    lockSnapshot();
     int rows = rowCount(*liveSnapshot);
-    LeaveCriticalSection(&snapshotLock);
+    unlockSnapshot();
     return rows;
 }
 
@@ -56,12 +56,12 @@ LRESULT onRefreshQuery(HWND window, TODAYLISTITEM* item)
     // The first pass could not make the item's record: no answer yet, the next query asks again.
     if (!liveSnapshot)
         return 0;
-    EnterCriticalSection(&snapshotLock);
+    lockSnapshot();
     answeredRows = rowCount(*liveSnapshot);
     item->cyp = itemHeight(answeredRows, rowTextHeight);
     firstQueryPending = 0;
     settingsChanged = 0;
-    LeaveCriticalSection(&snapshotLock);
+    unlockSnapshot();
     return 1;
 }
 
@@ -90,14 +90,14 @@ void finishTeardown()
     teardownPending = false;
     waitForWorkers();
     if (liveSnapshot) {
-        EnterCriticalSection(&collectLock);
+        lockCollect();
         for (HICON icon : {liveSnapshot->itemIcon, liveSnapshot->batteryRowIcon, liveSnapshot->memoryRowIcon,
                            liveSnapshot->cardRowIcon, liveSnapshot->upTimeRowIcon})
             if (icon)
                 DestroyIcon(icon);
         freeSnapshot(liveSnapshot);
         liveSnapshot = nullptr;
-        LeaveCriticalSection(&collectLock);
+        unlockCollect();
     }
     releaseEntryState();
     CloseHandle(stopEvent);

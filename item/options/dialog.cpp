@@ -68,14 +68,14 @@ bool holdItem()
 {
     bool held = itemAlive;
     if (held)
-        EnterCriticalSection(&collectLock);
+        lockCollect();
     return held;
 }
 
 void releaseItem(bool held)
 {
     if (held)
-        LeaveCriticalSection(&collectLock);
+        unlockCollect();
 }
 
 namespace {
@@ -148,11 +148,11 @@ void takeRunningSettings(uint32_t values[settingCount], const bool fromKey[setti
 {
     bool held = holdItem();
     if (held && liveSnapshot) {
-        EnterCriticalSection(&snapshotLock);
+        lockSnapshot();
         for (int i = 0; i < settingCount; ++i)
             if (!fromKey[i])
                 values[i] = fieldValue(*liveSnapshot, settings[i].value).number;
-        LeaveCriticalSection(&snapshotLock);
+        unlockSnapshot();
     }
     releaseItem(held);
 }
@@ -275,9 +275,9 @@ void onConfirm(HWND dialog)
     setValues(key.handle, stored, count);
     closeDialogKey(key);
     if (held && liveSnapshot) {
-        EnterCriticalSection(&snapshotLock);
+        lockSnapshot();
         handOver(liveSnapshot, indexes, values, count);
-        LeaveCriticalSection(&snapshotLock);
+        unlockSnapshot();
         settingsChanged = 1;
     }
     releaseItem(held);

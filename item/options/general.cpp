@@ -81,13 +81,13 @@ void clearData(HWND dialog)
         setValues(key.handle, {binaryValue(ValueId::batTppChargeSum, &noSum)});
     closeDialogKey(key);
     if (held && liveSnapshot) {
-        EnterCriticalSection(&snapshotLock);
+        lockSnapshot();
         liveSnapshot->tppChargeCount = 0;
         liveSnapshot->tppTotalCount = 0;
         liveSnapshot->tppChargeSum = 0.0;
         liveSnapshot->tppTotalSum = 0.0;
         liveSnapshot->remainingChanged = 1;
-        LeaveCriticalSection(&snapshotLock);
+        unlockSnapshot();
     }
     releaseItem(held);
 }

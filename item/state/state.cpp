@@ -46,11 +46,31 @@ void freeSnapshot(StatusSnapshot* snapshot)
         HeapFree(GetProcessHeap(), 0, snapshot);
 }
 
-void takeSnapshot(StatusSnapshot* copy)
+void lockCollect()
+{
+    EnterCriticalSection(&collectLock);
+}
+
+void unlockCollect()
+{
+    LeaveCriticalSection(&collectLock);
+}
+
+void lockSnapshot()
 {
     EnterCriticalSection(&snapshotLock);
-    *copy = *liveSnapshot;
+}
+
+void unlockSnapshot()
+{
     LeaveCriticalSection(&snapshotLock);
+}
+
+void takeSnapshot(StatusSnapshot* copy)
+{
+    lockSnapshot();
+    *copy = *liveSnapshot;
+    unlockSnapshot();
 }
 
 namespace {
@@ -64,20 +84,20 @@ void copyRange(const StatusSnapshot& from, StatusSnapshot& to, size_t begin, siz
 
 void publishSnapshot(const StatusSnapshot* copy)
 {
-    EnterCriticalSection(&snapshotLock);
+    lockSnapshot();
     size_t begin = 0;
     for (const SnapshotRange& layout : layoutRanges) {
         copyRange(*copy, *liveSnapshot, begin, layout.begin);
         begin = layout.end;
     }
     copyRange(*copy, *liveSnapshot, begin, sizeof(StatusSnapshot));
-    LeaveCriticalSection(&snapshotLock);
+    unlockSnapshot();
 }
 
 void publishLayout(const StatusSnapshot& laidOut)
 {
-    EnterCriticalSection(&snapshotLock);
+    lockSnapshot();
     for (const SnapshotRange& layout : layoutRanges)
         copyRange(laidOut, *liveSnapshot, layout.begin, layout.end);
-    LeaveCriticalSection(&snapshotLock);
+    unlockSnapshot();
 }

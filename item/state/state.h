@@ -61,6 +61,12 @@ extern bool releaseHolding;
 // A teardown that arrived while releaseHolding was set; the release handler completes it.
 extern bool teardownPending;
 
+// The holds of the two locks taken in many places: a call each, which keeps the plug-in small.
+void lockCollect();
+void unlockCollect();
+void lockSnapshot();
+void unlockSnapshot();
+
 // A zero-filled record from the process heap, or null; the C++ allocator is kept out of the plug-in, since
 // its runtime keeps memory that a freed library never gives back.
 StatusSnapshot* newSnapshot();
@@ -76,18 +82,18 @@ void publishSnapshot(const StatusSnapshot* copy);
 template <typename BeforePublish>
 void publishSnapshot(StatusSnapshot* copy, BeforePublish beforePublish)
 {
-    EnterCriticalSection(&snapshotLock);
+    lockSnapshot();
     beforePublish(*copy, static_cast<const StatusSnapshot&>(*liveSnapshot));
     publishSnapshot(copy);  // its holder enters snapshotLock again
-    LeaveCriticalSection(&snapshotLock);
+    unlockSnapshot();
 }
 // Changes a few fields of liveSnapshot under snapshotLock, for the direct writes of the taps; never its layout.
 template <typename Change>
 void changeLiveSnapshot(Change change)
 {
-    EnterCriticalSection(&snapshotLock);
+    lockSnapshot();
     change(*liveSnapshot);
-    LeaveCriticalSection(&snapshotLock);
+    unlockSnapshot();
 }
 // The paint's one write: the layout a paint placed in its copy, into liveSnapshot under snapshotLock, in one
 // hold, so that a reader never sees it half written.

@@ -11,7 +11,7 @@ void onStylusRelease(HWND window, LPARAM point)
     // A release sent while a box of an earlier release is open would reuse tapCopy under it.
     if (releaseHolding)
         return;
-    EnterCriticalSection(&collectLock);
+    lockCollect();
     releaseHolding = true;
     takeSnapshot(tapCopy);
     if (dragActive && dragMoved && tapCopy->showMemoryInfo) {
@@ -21,6 +21,6 @@ void onStylusRelease(HWND window, LPARAM point)
         dropMarker(window);
         runTarget(window, hitTest(*tapCopy, stylusPoint(point)));
     }
-    LeaveCriticalSection(&collectLock);
+    unlockCollect();
     releaseHolding = false;
 }

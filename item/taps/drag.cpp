@@ -113,14 +113,14 @@ void onStylusPress(HWND window, LPARAM point)
     if (releaseHolding)
         return;
     StylusPoint at = stylusPoint(point);
-    EnterCriticalSection(&collectLock);
+    lockCollect();
     takeSnapshot(tapCopy);
     if (tapCopy->showMemoryInfo && contains(dragBand(*tapCopy), at)) {
         dragActive = 1;
         dragMoved = 0;
         placeMarker(window, at);
     }
-    LeaveCriticalSection(&collectLock);
+    unlockCollect();
 }
 
 void onStylusMove(HWND window, LPARAM point)
@@ -128,11 +128,11 @@ void onStylusMove(HWND window, LPARAM point)
     // Most moves belong to no drag; they need not wait for a running pass.
     if (!dragActive || releaseHolding)
         return;
-    EnterCriticalSection(&collectLock);
+    lockCollect();
     takeSnapshot(tapCopy);
     if (tapCopy->showMemoryInfo) {
         dragMoved = 1;
         placeMarker(window, stylusPoint(point));
     }
-    LeaveCriticalSection(&collectLock);
+    unlockCollect();
 }
