@@ -15,7 +15,7 @@ DEVICE_START = datetime.datetime(2026, 1, 1, 9, 0, 0)  # the simulated device's 
 OPTIONS_DIALOG = pathlib.Path(__file__).resolve().parent.parent / "item" / "resources" / "options.rc"
 # The options dialog's radio button of each basis, in the order of its "Time Calc Type" (0, 1, 2): the one
 # list of the bases the lab replays, scores and advises; a basis joins the lab by its button's ID here.
-BASIS_BUTTONS = ["IDC_CALC_CURRENT", "IDC_CALC_CHARGE_AVERAGE", "IDC_CALC_AVERAGE"]
+BASIS_BUTTONS = ["IDC_CALC_CURRENT", "IDC_CALC_CHARGE_AVERAGE", "IDC_CALC_AVERAGE", "IDC_CALC_LEARNED"]
 
 
 def basisNames(dialog, buttons=BASIS_BUTTONS):

@@ -45,7 +45,7 @@ const Target targets[] = {
     {"time since recharge", &StatusSnapshot::rechargeHitRect, "\"Up Time Since Recharge\": Yes resets it"},
     {"backup battery gauge", &StatusSnapshot::backupHitRect, "\"Backup Battery\" box"},
     {"remaining time", &StatusSnapshot::remainingHitRect,
-     "\"Remaining Bat Time\": the three estimates; Yes changes the basis"},
+     "\"Remaining Bat Time\": the four estimates; Yes changes the basis"},
     {"main battery gauge and percent", &StatusSnapshot::mainBatteryHitRect, "\"Main Battery\" box"},
     {"memory row", &StatusSnapshot::memoryHitRect, "starts the control panel's memory page"},
     {"time since soft reset", &StatusSnapshot::softResetHitRect, "\"Up Time since Reset\" box"},

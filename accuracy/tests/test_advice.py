@@ -3,6 +3,7 @@
 with every history and basis the lab replays."""
 import math
 import pathlib
+import re
 import sys
 import unittest
 
@@ -169,8 +170,11 @@ class TerminalTable(unittest.TestCase):
         lines = text.splitlines()
         for item in histories:
             self.assertTrue(any(line.startswith(f"{item.name}: ") for line in lines), item.name)
+        # A row of the table is its label padded to the figures; an advice line that wraps before a basis's
+        # name is not one.
         for label in labels:
-            self.assertEqual(sum(line.strip().startswith(label) for line in lines), len(histories) + 1, label)
+            rows = sum(bool(re.match(rf"  {re.escape(label)}\s{{2,}}\S", line)) for line in lines)
+            self.assertEqual(rows, len(histories) + 1, label)
         self.assertIn(report.LEGEND, lines)
         self.assertIn(report.MISSES, lines)
         self.assertEqual(sum(line.startswith("  hindsight limit over the last 20 %: ") for line in lines), len(histories))

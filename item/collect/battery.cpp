@@ -7,6 +7,7 @@
 #include "../core/gauge.h"
 #include "../core/tracking.h"
 #include "../platform/device.h"
+#include "../state/state.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ void resetSinceRecharge(StatusSnapshot* snapshot, uint32_t now)
 }
 
 // All the values a level drop changed are saved while the key stays open.
-void saveDrop(StatusSnapshot* snapshot, uint32_t now)
+void saveDrop(StatusSnapshot* snapshot, LevelProfile& profile, uint32_t now)
 {
     DropOutcome outcome = countDrop(*snapshot, now);
-    RegistryValue saves[8];
+    RegistryValue saves[9];
     int count = 0;
     if (outcome.smallestStepLowered)
         saves[count++] = fieldValue(*snapshot, ValueId::minimumBatLvlIncrement);
@@ -61,6 +62,8 @@ void saveDrop(StatusSnapshot* snapshot, uint32_t now)
         for (ValueId id : {ValueId::batTppTotalNbData, ValueId::batTppChargeNbData, ValueId::batTppLastMeasSecs,
                            ValueId::batTppTotalSum, ValueId::batTppChargeSum})
             saves[count++] = fieldValue(*snapshot, id);
+        if (learnDrop(profile, snapshot->lastPercent, snapshot->mainPercent, snapshot->tppLastMeasSecs))
+            saves[count++] = profileValue(profile);
     } else {
         saves[count++] = fieldValue(*snapshot, ValueId::batValidMeas);
     }
@@ -98,7 +101,7 @@ void followPowerLine(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& po
         restartMeasurement(snapshot, now, false);
 }
 
-void followLevel(StatusSnapshot* snapshot, uint32_t now)
+void followLevel(StatusSnapshot* snapshot, LevelProfile& profile, uint32_t now)
 {
     bool rise = snapshot->mainPercent > snapshot->lastPercent;
     bool fullChargeReset = snapshot->resetOnFullCharge && rise && snapshot->mainPercent >= fullCharge;
@@ -109,11 +112,12 @@ void followLevel(StatusSnapshot* snapshot, uint32_t now)
         restartMeasurement(snapshot, now, true);
 
     if (snapshot->mainPercent < snapshot->lastPercent)
-        saveDrop(snapshot, now);
+        saveDrop(snapshot, profile, now);
 
     if (snapshot->onExternalPower || fullChargeReset) {
         snapshot->tppChargeSum = 0.0;
         snapshot->tppChargeCount = 0;
+        restartCharge(profile);
         saveValues(
             {fieldValue(*snapshot, ValueId::batTppChargeNbData), fieldValue(*snapshot, ValueId::batTppChargeSum)});
     }
@@ -124,17 +128,18 @@ void followLevel(StatusSnapshot* snapshot, uint32_t now)
     }
 }
 
-void keepStatistics(StatusSnapshot* snapshot, const SYSTEM_POWER_STATUS_EX2& power, uint32_t now)
+void keepStatistics(StatusSnapshot* snapshot, LevelProfile& profile, const SYSTEM_POWER_STATUS_EX2& power,
+                    uint32_t now)
 {
     if (snapshot->showBatteryInfo)
         sampleLevels(snapshot, power);
     followPowerLine(snapshot, power, now);
-    followLevel(snapshot, now);
+    followLevel(snapshot, profile, now);
 }
 
-void estimateRemaining(StatusSnapshot* snapshot, uint32_t now)
+void estimateRemaining(StatusSnapshot* snapshot, const LevelProfile& profile, uint32_t now)
 {
-    uint32_t seconds = uint32_t(remainingSeconds(*snapshot, snapshot->timeCalcType, now, rowEstimate));
+    uint32_t seconds = uint32_t(remainingSeconds(*snapshot, profile, snapshot->timeCalcType, now, rowEstimate));
     storeCounter(seconds, snapshot->remainingHours, snapshot->remainingMinutes, snapshot->remainingChanged);
 }
 
@@ -142,8 +147,12 @@ void estimateRemaining(StatusSnapshot* snapshot, uint32_t now)
 
 void sampleBattery(StatusSnapshot* snapshot, uint32_t now)
 {
+    // The pass holds collectLock, as every other writer of the profile does: the copy stays current.
+    LevelProfile profile = takeProfile();
     SYSTEM_POWER_STATUS_EX2 power = {};
-    if (GetSystemPowerStatusEx2(&power, sizeof power, TRUE))
-        keepStatistics(snapshot, power, now);
-    estimateRemaining(snapshot, now);
+    if (GetSystemPowerStatusEx2(&power, sizeof power, TRUE)) {
+        keepStatistics(snapshot, profile, power, now);
+        publishProfile(profile);
+    }
+    estimateRemaining(snapshot, profile, now);
 }

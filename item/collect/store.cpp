@@ -357,6 +357,17 @@ void refuseUnusable(StatusSnapshot* snapshot)
         GetLocalTime(&snapshot->upCounterStartTime);
 }
 
+// The profile as stored, or empty when it is missing or of another size; false for any other failed read.
+bool readProfile(HKEY key, LevelProfile& profile)
+{
+    DWORD size = sizeof profile.levelSecs;
+    LONG status = RegQueryValueExW(key, valueName(ValueId::batLevelProfile).text, nullptr, nullptr,
+                                   reinterpret_cast<BYTE*>(profile.levelSecs), &size);
+    if (status != ERROR_SUCCESS || size != sizeof profile.levelSecs)
+        profile = {};
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_MORE_DATA;
+}
+
 enum class KeyContent { settings, none, unreadable };
 
 // Only a "Current Ticks" that is missing or of another type makes a first run; a failed query is no answer.
@@ -373,15 +384,18 @@ KeyContent contentOf(HKEY key)
 
 // Reads the key over the record. A load that could not read all of it leaves the key untouched and says so
 // in keyUnread: the item then saves nothing, since its fallbacks would overwrite what the key holds.
-void loadKey(StatusSnapshot* snapshot, uint32_t now)
+// A first run learns from nothing, whatever profile an earlier key left.
+void loadKey(StatusSnapshot* snapshot, LevelProfile& profile, uint32_t now)
 {
     HKEY key = openItemKey();
     KeyContent content = contentOf(key);
     if (content == KeyContent::none)
         writeAll(key, *snapshot);
+    profile = {};
     bool allRead = key && readAll(key, snapshot);
+    bool profileRead = !key || content == KeyContent::none || readProfile(key, profile);
     refuseUnusable(snapshot);
-    keyUnread = content == KeyContent::unreadable || !allRead;
+    keyUnread = content == KeyContent::unreadable || !allRead || !profileRead;
     // No level is sampled before the first pass; a hidden battery row must not see a false change.
     snapshot->mainPercent = snapshot->lastPercent;
     if (!keyUnread)
@@ -407,10 +421,15 @@ RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id)
     return encode(snapshot, valueOf(id));
 }
 
+RegistryValue profileValue(const LevelProfile& profile)
+{
+    return {ValueId::batLevelProfile, REG_BINARY, profile.levelSecs, sizeof profile.levelSecs, 0};
+}
+
 ValueName valueName(ValueId id)
 {
     ValueName name;
-    widenText(name.text, valueOf(id).name);
+    widenText(name.text, id == ValueId::batLevelProfile ? "Bat Level Profile" : valueOf(id).name);
     return name;
 }
 
@@ -430,7 +449,9 @@ void loadStore(StatusSnapshot* snapshot, uint32_t now)
     GetLocalTime(&localTime);
     // Every field starts at its first-run value: what a first run writes, and what a failed read leaves.
     setFirstRunValues(snapshot, now, localTime);
-    loadKey(snapshot, now);
+    LevelProfile profile;
+    loadKey(snapshot, profile, now);
+    publishProfile(profile);
 }
 
 void retryLoad(StatusSnapshot* snapshot, uint32_t now)
@@ -438,9 +459,11 @@ void retryLoad(StatusSnapshot* snapshot, uint32_t now)
     if (!keyUnread)
         return;
     // The options dialog may be writing the key meanwhile.
+    LevelProfile profile;
     EnterCriticalSection(&registryLock);
-    loadKey(snapshot, now);
+    loadKey(snapshot, profile, now);
     LeaveCriticalSection(&registryLock);
+    publishProfile(profile);
 }
 
 HKEY openItemKey()

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "../core/estimate.h"
 #include "../core/snapshot.h"
 
 extern const WCHAR itemKeyPath[];  // under HKEY_LOCAL_MACHINE
@@ -47,6 +48,7 @@ enum class ValueId : uint8_t {
     batTppChargeSum,
     upSinceStartTime,
     startDate,
+    batLevelProfile,  // beside the 39: no first-run value, no place in the load's order
 };
 const int storedValueCount = 39;
 
@@ -67,6 +69,10 @@ RegistryValue binaryValue(ValueId id, const void* data);
 // text values stays in the record.
 RegistryValue fieldValue(const StatusSnapshot& snapshot, ValueId id);
 
+// "Bat Level Profile", the stored part of the learned profile: beside the 39 values, never written by a first
+// run, and read as empty when it is missing or of another size.
+RegistryValue profileValue(const LevelProfile& profile);
+
 // Room for the longest name, "BatEstRemainTime Prior Secs", and its terminator.
 const int valueNameLength = 28;
 struct ValueName {
@@ -83,10 +89,10 @@ void takeNumber(StatusSnapshot& snapshot, ValueId id, uint32_t number);
 // the restart carry-over. now is the tick count of the pass. The level starts at the level last stored, so
 // that a battery row hidden from the start sees no false level change. A key that could not be read (a failed
 // open or query) is left as it is: the snapshot keeps its first-run values where it found none, and keyUnread
-// is set.
+// is set. The learned profile goes to liveProfile, empty after a first run.
 void loadStore(StatusSnapshot* snapshot, uint32_t now);
-// After a load that could not read the key, loads it again over the running snapshot: what the key holds
-// then wins. Nothing once a load has succeeded.
+// After a load that could not read the key, loads it again over the running snapshot and profile: what the
+// key holds then wins. Nothing once a load has succeeded.
 void retryLoad(StatusSnapshot* snapshot, uint32_t now);
 
 // Opens the key as the item does (it never creates it); null when it cannot be opened.

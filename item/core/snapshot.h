@@ -21,8 +21,9 @@ enum EstimateBasis : int32_t {
     lastDropBasis = 0,       // the last counted drop
     chargeAverageBasis = 1,  // the average of the current charge
     allTimeBasis = 2,        // the average of all counted drops
+    learnedBasis = 3,        // how long each level lasted over the charges before, as fast as this charge runs
 };
-const int32_t estimateBasisCount = 3;
+const int32_t estimateBasisCount = 4;
 
 struct StatusSnapshot {
     int32_t backupPercent;

@@ -24,6 +24,7 @@ StatusSnapshot* liveSnapshot;
 StatusSnapshot* paintCopy;
 StatusSnapshot* tapCopy;
 StatusSnapshot* collectorCopy;
+LevelProfile liveProfile;
 
 HANDLE stopEvent;
 HANDLE doneEvent;
@@ -99,5 +100,20 @@ void publishLayout(const StatusSnapshot& laidOut)
     lockSnapshot();
     for (const SnapshotRange& layout : layoutRanges)
         copyRange(laidOut, *liveSnapshot, layout.begin, layout.end);
+    unlockSnapshot();
+}
+
+LevelProfile takeProfile()
+{
+    lockSnapshot();
+    LevelProfile profile = liveProfile;
+    unlockSnapshot();
+    return profile;
+}
+
+void publishProfile(const LevelProfile& profile)
+{
+    lockSnapshot();
+    liveProfile = profile;
     unlockSnapshot();
 }

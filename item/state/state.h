@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <atomic>
 #include <cstdint>
+#include "../core/estimate.h"
 #include "../core/snapshot.h"
 
 typedef std::atomic<uint8_t> Flag;
@@ -46,6 +47,12 @@ extern StatusSnapshot* liveSnapshot;
 extern StatusSnapshot* paintCopy;
 extern StatusSnapshot* tapCopy;
 extern StatusSnapshot* collectorCopy;
+
+// The learned level profile lives beside liveSnapshot, under snapshotLock as it does, so that the record keeps
+// its size.
+extern LevelProfile liveProfile;
+LevelProfile takeProfile();
+void publishProfile(const LevelProfile& profile);
 
 extern HANDLE stopEvent;
 extern HANDLE doneEvent;

@@ -14,10 +14,16 @@ const DWORD questionStyle = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 
 typedef void (*BoxText)(WCHAR* text, int length, const StatusSnapshot& snapshot);
 
+// The question in textBuffer.
+bool askText(HWND window, const WCHAR* caption)
+{
+    return MessageBoxW(window, textBuffer, caption, questionStyle) == IDYES;
+}
+
 bool ask(HWND window, const WCHAR* caption, BoxText format)
 {
     format(textBuffer, textBufferLength, *tapCopy);
-    return MessageBoxW(window, textBuffer, caption, questionStyle) == IDYES;
+    return askText(window, caption);
 }
 
 void inform(HWND window, const WCHAR* caption, BoxText format)
@@ -26,12 +32,12 @@ void inform(HWND window, const WCHAR* caption, BoxText format)
     MessageBoxW(window, textBuffer, caption, MB_OK);
 }
 
-// Moves a setting that cycles 0, 1, 2 on in the live record and stores it.
-void cycleSetting(int32_t StatusSnapshot::*setting, ValueId id)
+// Moves a setting that cycles 0 to count - 1 on in the live record and stores it.
+void cycleSetting(int32_t StatusSnapshot::*setting, ValueId id, int32_t count)
 {
     int32_t value = 0;
     changeLiveSnapshot([&](StatusSnapshot& live) {
-        value = nextInCycle(live.*setting);
+        value = nextInCycle(live.*setting, count);
         live.*setting = value;
     });
     saveValues({dwordValue(id, uint32_t(value))});
@@ -39,7 +45,7 @@ void cycleSetting(int32_t StatusSnapshot::*setting, ValueId id)
 
 void cycleMemoryDisplay(HWND window)
 {
-    cycleSetting(&StatusSnapshot::memoryDisplayType, ValueId::memoryDisplayType);
+    cycleSetting(&StatusSnapshot::memoryDisplayType, ValueId::memoryDisplayType, memoryTotal + 1);
     for (const RECT* area : {&tapCopy->storageDirtyRect, &tapCopy->programDirtyRect, &tapCopy->cardsDirtyRect,
                              &tapCopy->memoryModeHitRect})
         InvalidateRect(window, area, TRUE);
@@ -77,22 +83,23 @@ void launchControlPanel()
 // reset, as for the since-recharge counter.
 void resetUpCounter(HWND window)
 {
-    tapCopy->upCounterPriorSecs = 0;
-    tapCopy->upCounterStartTicks = GetTickCount();
-    GetLocalTime(&tapCopy->upCounterStartTime);
-    changeLiveSnapshot([](StatusSnapshot& live) {
+    StatusSnapshot& tap = *tapCopy;
+    tap.upCounterPriorSecs = 0;
+    tap.upCounterStartTicks = GetTickCount();
+    GetLocalTime(&tap.upCounterStartTime);
+    changeLiveSnapshot([&tap](StatusSnapshot& live) {
         live.upCounterPriorSecs = 0;
-        live.upCounterStartTicks = tapCopy->upCounterStartTicks;
-        live.lastTicks = tapCopy->upCounterStartTicks;
-        live.upCounterStartTime = tapCopy->upCounterStartTime;
+        live.upCounterStartTicks = tap.upCounterStartTicks;
+        live.lastTicks = tap.upCounterStartTicks;
+        live.upCounterStartTime = tap.upCounterStartTime;
         live.upCounterMinutes = 0;
         live.upCounterHours = 0;
     });
-    saveValues({dwordValue(ValueId::upSinceInitTics, tapCopy->upCounterStartTicks),
+    saveValues({dwordValue(ValueId::upSinceInitTics, tap.upCounterStartTicks),
                 dwordValue(ValueId::upSincePriorSecs, 0),
-                binaryValue(ValueId::upSinceStartTime, &tapCopy->upCounterStartTime),
-                dwordValue(ValueId::currentTicks, tapCopy->upCounterStartTicks)});
-    InvalidateRect(window, &tapCopy->upCounterDirtyRect, TRUE);
+                binaryValue(ValueId::upSinceStartTime, &tap.upCounterStartTime),
+                dwordValue(ValueId::currentTicks, tap.upCounterStartTicks)});
+    InvalidateRect(window, &tap.upCounterDirtyRect, TRUE);
 }
 
 // A confirmed dialog has set settingsChanged: the item stays gated until the next refresh query.
@@ -122,8 +129,12 @@ void runTarget(HWND window, Hit hit)
         inform(window, L"Backup Battery", formatBackupBox);
         break;
     case remainingTarget:
-        if (ask(window, L"Remaining Bat Time", formatRemainingBox))
-            cycleSetting(&StatusSnapshot::timeCalcType, ValueId::timeCalcType);
+        // The profile is read where it lives, under snapshotLock, rather than copied out.
+        lockSnapshot();
+        formatRemainingBox(textBuffer, textBufferLength, *tapCopy, liveProfile);
+        unlockSnapshot();
+        if (askText(window, L"Remaining Bat Time"))
+            cycleSetting(&StatusSnapshot::timeCalcType, ValueId::timeCalcType, estimateBasisCount);
         break;
     case mainBatteryTarget:
         inform(window, L"Main Battery", formatMainBatteryBox);

@@ -6,7 +6,8 @@
 
 namespace {
 
-const WCHAR* const basisNames[] = {L"Current Power Use", L"Avg (Curr Charge)", L"Average Power Use"};
+const WCHAR* const basisNames[estimateBasisCount] = {L"Current Power Use", L"Avg (Curr Charge)",
+                                                     L"Average Power Use", L"Learned Levels"};
 const int estimateLength = 16;
 const int localeTextLength = 30;
 const int durationLength = 48;  // "-2147483648 Hours and -2147483648 Minutes" at the most
@@ -16,7 +17,8 @@ bool isBasis(int32_t calcType)
     return calcType >= lastDropBasis && calcType < estimateBasisCount;
 }
 
-// "Current Power Use", "Avg (Curr Charge)", "Average Power Use" by timeCalcType; empty outside 0..2.
+// "Current Power Use", "Avg (Curr Charge)", "Average Power Use", "Learned Levels" by timeCalcType; empty
+// outside 0..3.
 const WCHAR* basisName(int32_t calcType)
 {
     return isBasis(calcType) ? basisNames[calcType] : L"";
@@ -39,19 +41,19 @@ void formatBackupBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
     formatAscii(text, length, "Charge: %d%%", int(snapshot.backupPercent));
 }
 
-void formatRemainingBox(WCHAR* text, int length, const StatusSnapshot& snapshot)
+void formatRemainingBox(WCHAR* text, int length, const StatusSnapshot& snapshot, const LevelProfile& profile)
 {
-    RemainingEstimates estimates = remainingEstimates(snapshot);
-    WCHAR current[estimateLength], chargeAverage[estimateLength], average[estimateLength];
-    formatEstimate(current, estimateLength, estimates.current);
-    formatEstimate(chargeAverage, estimateLength, estimates.chargeAverage);
-    formatEstimate(average, estimateLength, estimates.average);
+    RemainingEstimates estimates = remainingEstimates(snapshot, profile);
+    WCHAR figures[estimateBasisCount][estimateLength];
+    for (int32_t basis = 0; basis < estimateBasisCount; ++basis)
+        formatEstimate(figures[basis], estimateLength, estimates.seconds[basis]);
     int32_t calcType = snapshot.timeCalcType;
-    const WCHAR* next = isBasis(calcType) ? basisName(nextInCycle(calcType)) : L"";
+    const WCHAR* next = isBasis(calcType) ? basisName(nextInCycle(calcType, estimateBasisCount)) : L"";
     formatAscii(text, length,
                 "Estimated time remaining\nis based on:\n%ls\n\n%ls - Current Power Use\n%ls - Avg (Curr Charge)\n"
-                "%ls - Average Power Use\n\nDo you want to change Calc Type to\n%ls?",
-                basisName(calcType), current, chargeAverage, average, next);
+                "%ls - Average Power Use\n%ls - Learned Levels\n\nDo you want to change Calc Type to\n%ls?",
+                basisName(calcType), figures[lastDropBasis], figures[chargeAverageBasis], figures[allTimeBasis],
+                figures[learnedBasis], next);
 }
 
 void formatMainBatteryBox(WCHAR* text, int length, const StatusSnapshot& snapshot)

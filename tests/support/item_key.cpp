@@ -7,9 +7,13 @@
 
 namespace {
 
+// The registry counts a terminator it finds just past an unterminated text; what follows the bytes here is
+// text, so that a value is stored as exactly its bytes whatever the heap holds after them.
 void storeValue(const KeyValue& value)
 {
-    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, itemKey, value.name.c_str(), value.type, value.bytes.data(),
+    std::vector<uint8_t> bytes(value.bytes);
+    bytes.insert(bytes.end(), {0x41, 0x41});
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, itemKey, value.name.c_str(), value.type, bytes.data(),
                               DWORD(value.bytes.size())),
               ERROR_SUCCESS)
         << testing::PrintToString(value.name);

@@ -69,9 +69,10 @@ const WCHAR* const prior = L"BatEstRemainTime Prior Secs";
 const WCHAR* const valid = L"Bat Valid Meas";
 const WCHAR* const percent = L"Current Battery Percent";
 const WCHAR* const minimum = L"Minimum Bat Lvl Increment";
+const WCHAR* const profile = L"Bat Level Profile";
 const std::vector<const WCHAR*> counted = {L"Bat TPP Total nbData", L"Bat TPP Charge nbData",
                                            L"Bat TPP Last Meas Secs", L"Bat TPP Total Sum",
-                                           L"Bat TPP Charge Sum", ticks, prior, percent};
+                                           L"Bat TPP Charge Sum", profile, ticks, prior, percent};
 
 // One pass from a level and a measurement state: what it leaves and what it writes.
 const struct LevelCase {
@@ -107,7 +108,7 @@ const struct LevelCase {
     {"a first step of two points counts both", 80, 1, 100, 1, 0, 78, 0, 300,
      1, 2, 300, 2, 150, false, false, true,
      {minimum, L"Bat TPP Total nbData", L"Bat TPP Charge nbData", L"Bat TPP Last Meas Secs",
-      L"Bat TPP Total Sum", L"Bat TPP Charge Sum", ticks, prior, percent}},
+      L"Bat TPP Total Sum", L"Bat TPP Charge Sum", profile, ticks, prior, percent}},
     {"a rise abandons the measurement", 80, 1, 1, 1, 0, 81, 0, 60,
      0, 1, 0, 0, 100, false, false, true, {ticks, prior, valid, percent}},
     {"a rise without a measurement is only remembered", 80, 0, 1, 1, 0, 81, 0, 60,
@@ -285,7 +286,10 @@ TEST_F(Battery, EstimateFollowsTheChosenBasis)
         {"nothing counted, last drop", 0, 0, 0, 2, 50, 60, 0, 0},
         {"nothing counted, current charge", 1, 0, 0, 2, 50, 60, 0, 0},
         {"nothing counted, all time", 2, 0, 0, 2, 50, 60, 0, 0},
-        {"time run out", 2, 0, 3, 2, 1, 600, 0, 0},               // 1 × 120 − 600 < 0
+        {"time run out while the level lasts: a minute", 2, 0, 3, 2, 1, 600, 0, 1},  // 1 × 120 − 600 < 0
+        {"a level that lasts long: the level below", 2, 0, 3, 2, 50, 600, 1, 38},  // 49 × 120
+        {"learned levels without a profile: the current charge", 3, 0, 3, 2, 50, 60, 0, 40},
+        {"nothing counted, learned levels", 3, 0, 0, 2, 50, 60, 0, 0},
     };
     for (const auto& pass : cases) {
         snapshot.timeCalcType = pass.timeCalcType;
@@ -294,6 +298,7 @@ TEST_F(Battery, EstimateFollowsTheChosenBasis)
         snapshot.tppChargeSum = pass.chargeCount ? 100.0 : 0.0;
         snapshot.tppChargeCount = pass.chargeCount;
         snapshot.tppLastMeasSecs = 90;
+        snapshot.minLevelStep = 1;
         snapshot.measureValid = 0;
         snapshot.measureStartTicks = intervalStart;
         snapshot.measurePriorSecs = 0;
@@ -319,11 +324,11 @@ TEST_F(Battery, FailedPowerCallKeepsTheFiguresAndCountsDown)
     setPower(1, 40);
     deviceSetFault(L"GetSystemPowerStatusEx2", nullptr, faultOnce);
     deviceResetCounts();
-    sampleBattery(&snapshot, intervalStart + 660000);  // 6000 − 660 = 5340 s
+    sampleBattery(&snapshot, intervalStart + 110000);  // 6000 − 110 = 5890 s
     EXPECT_EQ(snapshot.mainPercent, 50);
     EXPECT_EQ(snapshot.onExternalPower, 0);
     EXPECT_EQ(snapshot.remainingHours, 1);
-    EXPECT_EQ(snapshot.remainingMinutes, 29);
+    EXPECT_EQ(snapshot.remainingMinutes, 38);
     EXPECT_EQ(deviceRegistryWrites(nullptr), 0);
 
     sampleBattery(&snapshot, intervalStart + 720000);
@@ -368,13 +373,13 @@ TEST_F(Battery, ElapsedTimeIsCarriedAcrossASoftReset)
                  .dword(L"Time Calc Type", 2)
                  .dword(L"Current Battery Percent", 50)
                  .dword(L"Bat TPP Total nbData", 3)
-                 .real(L"Bat TPP Total Sum", 360.0));
+                 .real(L"Bat TPP Total Sum", 3600.0));
     setDeviceClock(60000);
     StatusSnapshot loaded = {};
     loadStore(&loaded, 60000);
     setPower(0, 50);
-    sampleBattery(&loaded, 60000);  // 6000 − (600 + 60) = 5340 s
-    EXPECT_EQ(loaded.remainingHours, 1);
+    sampleBattery(&loaded, 60000);  // 60000 − (600 + 60) = 59340 s
+    EXPECT_EQ(loaded.remainingHours, 16);
     EXPECT_EQ(loaded.remainingMinutes, 29);
 }
 
@@ -383,7 +388,7 @@ TEST_F(Battery, ElapsedTimeIsCarriedAcrossASoftReset)
 TEST_F(Battery, UnpluggingStartsTheCountdown)
 {
     snapshot.timeCalcType = 2;
-    snapshot.tppTotalSum = 360.0;  // 120 s per percent
+    snapshot.tppTotalSum = 3600.0;  // 1200 s per percent
     snapshot.tppTotalCount = 3;
     snapshot.measureValid = 1;
     setLevel(50);
@@ -393,14 +398,52 @@ TEST_F(Battery, UnpluggingStartsTheCountdown)
     sampleBattery(&snapshot, intervalStart + 3660000);  // an hour later, charged to 60 %
     setPower(0, 60);
     sampleBattery(&snapshot, intervalStart + 3720000);  // unplugged a minute after that
-    EXPECT_EQ(snapshot.remainingHours, 2);               // 60 × 120 = 7200 s
+    EXPECT_EQ(snapshot.remainingHours, 20);              // 60 × 1200 = 72000 s
     EXPECT_EQ(snapshot.remainingMinutes, 0);
     EXPECT_EQ(storedDword(L"BatEstRemainTime Ticks"), intervalStart + 3720000);
     EXPECT_EQ(storedDword(L"BatEstRemainTime Prior Secs"), 0u);
 
-    sampleBattery(&snapshot, intervalStart + 3720000 + 600000);  // 7200 − 600 s on battery
-    EXPECT_EQ(snapshot.remainingHours, 1);
+    sampleBattery(&snapshot, intervalStart + 3720000 + 600000);  // 72000 − 600 s on battery
+    EXPECT_EQ(snapshot.remainingHours, 19);
     EXPECT_EQ(snapshot.remainingMinutes, 50);
+}
+
+// Each counted drop teaches the level it ended and saves the profile; a charge that runs slower than the
+// profile stretches the learned levels below, and the next charge starts with the profile alone.
+TEST_F(Battery, CountedDropsTeachTheLevelProfile)
+{
+    snapshot = {};
+    loadStore(&snapshot, 0);
+    snapshot.timeCalcType = learnedBasis;
+    setLevel(10);
+    uint32_t now = intervalStart;
+    for (BYTE level : {9, 8, 7, 6, 5}) {  // the first drop only starts the measurement
+        setPower(0, level);
+        sampleBattery(&snapshot, now);
+        now += level > 7 ? 120000 : 600000;
+    }
+    StoredValue stored = storedValue(profile);
+    ASSERT_EQ(stored.bytes.size(), 202u);
+    auto levelOf = [&](int level) { return stored.bytes[2 * level] | stored.bytes[2 * level + 1] << 8; };
+    const int expected[11] = {0, 0, 0, 0, 0, 0, 600, 600, 120, 120, 0};
+    for (int level = 0; level <= 10; ++level)
+        EXPECT_EQ(levelOf(level), expected[level]) << "level " << level;
+    EXPECT_EQ(liveProfile.levelSecs[8], 120);
+
+    setPower(1, 10);  // a new charge, then the same levels half as fast
+    sampleBattery(&snapshot, now);
+    setPower(0, 10);
+    sampleBattery(&snapshot, now += 1000);
+    for (BYTE level : {9, 8, 7}) {
+        setPower(0, level);
+        sampleBattery(&snapshot, now);
+        now += 240000;
+    }
+    // At 7 %, 240 s after the drop: twice the learned 7 and 6, the five levels below at this charge's 240 s.
+    sampleBattery(&snapshot, now - 240000 + 60000);
+    uint32_t left = 2 * (600 + 600) + 5 * 240 - 60;
+    EXPECT_EQ(snapshot.remainingHours * 60 + snapshot.remainingMinutes, int32_t(left / 60));
+    EXPECT_EQ(storedValue(profile).bytes[2 * 8], 150) << "120 moved a quarter of the way to 240";
 }
 
 }  // namespace

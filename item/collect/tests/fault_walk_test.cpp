@@ -131,7 +131,7 @@ TEST_F(FaultWalk, EachLoadReadFailedInTurn)
     storeKey(usedKey());
     firstPass();
     StatusSnapshot intact = *liveSnapshot;
-    ASSERT_EQ(deviceCalls(L"RegQueryValueExW"), 40) << "the type of \"Current Ticks\", then every value";
+    ASSERT_EQ(deviceCalls(L"RegQueryValueExW"), 41) << "the type of \"Current Ticks\", every value, then the level profile";
     now = start + 1000;
     setDeviceClock(now);
     storeKey(usedKey());
@@ -144,6 +144,7 @@ TEST_F(FaultWalk, EachLoadReadFailedInTurn)
     for (const std::wstring& name : itemValueNames())
         reads.push_back({name, 1});
     reads.push_back({L"Current Ticks", 2});
+    reads.push_back({L"Bat Level Profile", 1});
     for (const auto& read : reads) {
         const WCHAR* name = read.first.c_str();
         std::string what = "read " + std::to_string(read.second) + " of " + narrow(name) + " failing";
@@ -162,7 +163,7 @@ TEST_F(FaultWalk, EachLoadReadFailedInTurn)
         ASSERT_TRUE(deviceSetFaultAt(L"RegQueryValueExW", name, faultNth, read.second));
         firstPass();
         deviceSetFault(L"RegQueryValueExW", name, faultOff);
-        EXPECT_EQ(deviceCalls(L"RegQueryValueExW"), 40) << what << ": the load reads on after the failure";
+        EXPECT_EQ(deviceCalls(L"RegQueryValueExW"), 41) << what << ": the load reads on after the failure";
         EXPECT_TRUE(sameStored(*liveSnapshot, expected)) << what;
         EXPECT_EQ(deviceRegistryWrites(nullptr), 0) << what << ": nothing is written over the key";
         EXPECT_TRUE(openCounts() == before) << what << ": no key left open";

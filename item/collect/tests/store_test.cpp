@@ -1,6 +1,7 @@
 // The registry store: first run, load, fallbacks, short and long values, and saves.
 #include <cstring>
 #include <cwchar>
+#include <vector>
 #include "fixture.h"
 #include "collect/store.h"
 #include "state/state.h"
@@ -381,6 +382,80 @@ TEST_F(Store, AFailedLoadWritesNothingUntilALaterLoadReadsTheKey)
         deviceResetCounts();
         retryLoad(&snapshot, loadTicks + 4000);
         EXPECT_EQ(deviceCalls(L"RegOpenKeyExW"), 0) << test.what << ": a loaded key is not loaded again";
+    }
+}
+
+// A key of an earlier version has no profile: it loads with every value kept as it stands, nothing written,
+// and learns from nothing.
+TEST_F(Store, AKeyOfAnEarlierVersionLoadsAndKeepsEveryValue)
+{
+    const KeyValues earlier = usedKey();
+    storeKey(earlier);
+    liveProfile.levelSecs[50] = 999;  // what an item before this one in the process learned
+    deviceResetCounts();
+    load();
+    EXPECT_FALSE(keyUnread);
+    EXPECT_EQ(deviceRegistryWrites(nullptr), 0);
+    for (const KeyValue& value : earlier.values) {
+        StoredValue stored = storedValue(value.name.c_str());
+        EXPECT_EQ(stored.type, value.type) << testing::PrintToString(value.name);
+        EXPECT_EQ(stored.bytes, value.bytes) << testing::PrintToString(value.name);
+    }
+    EXPECT_FALSE(storedValue(L"Bat Level Profile").present) << "not written by a load";
+    for (int level = 0; level < profileLevels; ++level)
+        EXPECT_EQ(liveProfile.levelSecs[level], 0) << "level " << level;
+    EXPECT_EQ(snapshot.tppTotalCount, 30u);
+    EXPECT_EQ(snapshot.timeCalcType, 1);
+}
+
+// The profile as stored when it has its size; empty otherwise, and only a failed read leaves the key unread.
+TEST_F(Store, TheLevelProfileLoadsWholeOrEmpty)
+{
+    std::vector<uint8_t> learned(202, 0);
+    learned[2 * 37] = 0x58;  // 600 s at level 37
+    learned[2 * 37 + 1] = 0x02;
+    learned[2 * 100] = 0xFF;  // 65535 s at level 100
+    learned[2 * 100 + 1] = 0xFF;
+    std::vector<uint8_t> shorter(learned.begin(), learned.end() - 1);
+    std::vector<uint8_t> longer(learned);
+    longer.push_back(0);
+    longer.push_back(0);
+    const struct {
+        const char* what;
+        KeyValues key;
+        const WCHAR* failing;  // a read that fails once, or null
+        bool loaded;
+        bool unread;
+    } cases[] = {
+        {"as stored", usedKey().set(L"Bat Level Profile", REG_BINARY, learned.data(), learned.size()), nullptr,
+         true, false},
+        {"of another type: its bytes",
+         usedKey().set(L"Bat Level Profile", REG_DWORD, learned.data(), learned.size()), nullptr, true, false},
+        {"a byte short", usedKey().set(L"Bat Level Profile", REG_BINARY, shorter.data(), shorter.size()), nullptr,
+         false, false},
+        {"two bytes long", usedKey().set(L"Bat Level Profile", REG_BINARY, longer.data(), longer.size()), nullptr,
+         false, false},
+        {"a read that fails", usedKey().set(L"Bat Level Profile", REG_BINARY, learned.data(), learned.size()),
+         L"Bat Level Profile", false, true},
+        {"a first run learns from nothing",
+         usedKey().text(L"Current Ticks", L"900000").set(L"Bat Level Profile", REG_BINARY, learned.data(),
+                                                         learned.size()),
+         nullptr, false, false},
+    };
+    for (const auto& test : cases) {
+        storeKey(test.key);
+        if (test.failing)
+            ASSERT_TRUE(deviceSetFault(L"RegQueryValueExW", test.failing, faultOnce));
+        load();
+        deviceSetFault(L"RegQueryValueExW", test.failing, faultOff);
+        EXPECT_EQ(liveProfile.levelSecs[37], test.loaded ? 600 : 0) << test.what;
+        EXPECT_EQ(liveProfile.levelSecs[100], test.loaded ? 65535 : 0) << test.what;
+        EXPECT_EQ(liveProfile.levelSecs[36], 0) << test.what;
+        EXPECT_EQ(bool(keyUnread), test.unread) << test.what;
+        if (test.unread) {
+            retryLoad(&snapshot, loadTicks + 2000);
+            EXPECT_EQ(liveProfile.levelSecs[37], 600) << test.what << ": the next load reads it";
+        }
     }
 }
 

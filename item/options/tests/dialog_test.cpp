@@ -21,10 +21,10 @@ const int checkBoxes[] = {IDC_SHOW_BACKUP_BATTERY, IDC_SHOW_VOLTAGE, IDC_SHOW_BA
                           IDC_SHOW_MEMORY_INFO, IDC_SHOW_STORAGE_INFO, IDC_SHOW_UP_TIME_INFO,
                           IDC_SHOW_REMAINING_TIME, IDC_SHOW_RECHARGE_TIME, IDC_RESET_ON_FULL_CHARGE,
                           IDC_IGNORE_UNREAL_DRAIN};
-const int calcButtons[] = {IDC_CALC_CURRENT, IDC_CALC_CHARGE_AVERAGE, IDC_CALC_AVERAGE};
+const int calcButtons[] = {IDC_CALC_CURRENT, IDC_CALC_CHARGE_AVERAGE, IDC_CALC_AVERAGE, IDC_CALC_LEARNED};
 
 const std::vector<int> generalControls = {1002, 1003, 1004, 1005, 1000, 1001, 1011, 1006,
-                                          1007, 1008, 1009, 1010, 1034, 1038, 1048};
+                                          1007, 1008, 1009, 1052, 1010, 1034, 1038, 1048};
 const std::vector<int> gaugesControls = {1025, 1028, 1031, 1014, 1015, 1018, 1019, 1026, 1029,
                                          1032, 1020, 1021, 1022, 1023, 1024, 1027, 1030, 1012,
                                          1013, 1016, 1017, 1039, 1041, 1040, 1047, 1043};
@@ -32,7 +32,7 @@ const std::vector<int> aboutControls = {1036, 1051};
 const std::vector<int> placeholders = {1044, 1045, 1046};
 
 const std::vector<int> batteryControls = {1000, 1001, 1011, 1006, 1024, 1027, 1030, 1012, 1013, 1016, 1017};
-const std::vector<int> estimateControls = {1007, 1008, 1009, 1010, 1038};
+const std::vector<int> estimateControls = {1007, 1008, 1009, 1052, 1010, 1038};
 const std::vector<int> storageRow = {1025, 1028, 1031, 1014, 1015, 1018, 1019};
 const std::vector<int> programRow = {1026, 1029, 1032, 1020, 1021, 1022, 1023};
 
@@ -255,9 +255,11 @@ TEST_F(Options, CalcTypeIsShownByItsRadioButtonAndNoneStoresTwo)
     };
     const Case cases[] = {
         {0, IDC_CALC_CURRENT, 0, 0},          {1, IDC_CALC_CHARGE_AVERAGE, 0, 1},
-        {2, IDC_CALC_AVERAGE, 0, 2},          {3, 0, 0, 2},
-        {3, 0, IDC_CALC_CURRENT, 0},          {0xFFFFFFFF, 0, IDC_CALC_CHARGE_AVERAGE, 1},
-        {0, IDC_CALC_CURRENT, IDC_CALC_AVERAGE, 2},
+        {2, IDC_CALC_AVERAGE, 0, 2},          {3, IDC_CALC_LEARNED, 0, 3},
+        {4, 0, 0, 2},                         {4, 0, IDC_CALC_CURRENT, 0},
+        {4, 0, IDC_CALC_LEARNED, 3},          {0xFFFFFFFF, 0, IDC_CALC_CHARGE_AVERAGE, 1},
+        {0, IDC_CALC_CURRENT, IDC_CALC_AVERAGE, 2}, {3, IDC_CALC_LEARNED, IDC_CALC_AVERAGE, 2},
+        {2, IDC_CALC_AVERAGE, IDC_CALC_LEARNED, 3},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << "stored " << test.stored << ", clicked " << test.clicked);
@@ -590,6 +592,8 @@ TEST_F(Options, ClearDataAsksAndEmptiesTheStatisticsOnlyOnYes)
                                .dword(L"Bat TPP Charge nbData", 10)
                                .real(L"Bat TPP Total Sum", 10000.0)
                                .real(L"Bat TPP Charge Sum", 10000.0);
+    const std::vector<BYTE> learned(202, 0x11);
+    statistics.set(L"Bat Level Profile", REG_BINARY, learned.data(), DWORD(learned.size()));
     for (const NamedValue& value : untouched)
         statistics.dword(value.name, value.value);
     for (int answer : {IDNO, IDYES}) {
@@ -602,7 +606,7 @@ TEST_F(Options, ClearDataAsksAndEmptiesTheStatisticsOnlyOnYes)
             shownDialog = dialog;
             click(dialog, IDC_CLEAR_DATA);
             EXPECT_TRUE(IsWindowVisible(dialog)) << "Clear Data does not end the dialog";
-            EXPECT_EQ(deviceRegistryWrites(nullptr), answer == IDYES ? 4 : 0);
+            EXPECT_EQ(deviceRegistryWrites(nullptr), answer == IDYES ? 5 : 0);
             bool cleared = answer == IDYES;
             for (const WCHAR* count : {L"Bat TPP Total nbData", L"Bat TPP Charge nbData"})
                 EXPECT_EQ(storedValue(count).dword() == 0, cleared) << count;
@@ -612,6 +616,9 @@ TEST_F(Options, ClearDataAsksAndEmptiesTheStatisticsOnlyOnYes)
                 EXPECT_EQ(stored.bytes.size(), 8u);
                 EXPECT_EQ(stored.allZero(), cleared) << sumName;
             }
+            StoredValue profile = storedValue(L"Bat Level Profile");
+            EXPECT_EQ(profile.bytes.size(), learned.size());
+            EXPECT_EQ(profile.allZero(), cleared);
         });
         const std::vector<SeenBox>& boxes = seenBoxes();
         ASSERT_EQ(boxes.size(), 1u);

@@ -16,25 +16,35 @@ std::wstring boxText(BoxText format, const StatusSnapshot& snapshot)
     return text;
 }
 
+std::wstring remainingText(const StatusSnapshot& snapshot, const LevelProfile& profile)
+{
+    WCHAR text[textBufferLength];
+    formatRemainingBox(text, textBufferLength, snapshot, profile);
+    return text;
+}
+
 TEST(RemainingBox, NamesTheBasisAndTheNextOne)
 {
     StatusSnapshot s = statistics();
     s.timeCalcType = 2;
-    EXPECT_EQ(boxText(formatRemainingBox, s),
+    const LevelProfile none = {};
+    // Without a profile the learned levels last as long as the charge average.
+    EXPECT_EQ(remainingText(s, none),
               L"Estimated time remaining\nis based on:\nAverage Power Use\n\n1:14 - Current Power Use\n"
-              L"1:22 - Avg (Curr Charge)\n1:39 - Average Power Use\n\nDo you want to change Calc Type to\n"
-              L"Current Power Use?");
+              L"1:22 - Avg (Curr Charge)\n1:39 - Average Power Use\n1:22 - Learned Levels\n\n"
+              L"Do you want to change Calc Type to\nLearned Levels?");
     const struct {
         int32_t calcType;
         const wchar_t* current;
         const wchar_t* next;
     } cases[] = {{0, L"Current Power Use", L"Avg (Curr Charge)"},
                  {1, L"Avg (Curr Charge)", L"Average Power Use"},
-                 {3, L"", L""},
+                 {3, L"Learned Levels", L"Current Power Use"},
+                 {4, L"", L""},
                  {-1, L"", L""}};
     for (const auto& c : cases) {
         s.timeCalcType = c.calcType;
-        std::wstring text = boxText(formatRemainingBox, s);
+        std::wstring text = remainingText(s, none);
         const std::wstring opening = L"Estimated time remaining\nis based on:\n";
         ASSERT_EQ(text.compare(0, opening.size(), opening), 0) << "calc type " << c.calcType;
         EXPECT_EQ(text.substr(opening.size(), text.find(L'\n', opening.size()) - opening.size()), c.current)

@@ -502,6 +502,10 @@ TEST_F(Stylus, YesResetsAndStores)
     EXPECT_EQ(storedDword(L"Battery Initial Ticks"), 7200000u);
     EXPECT_EQ(storedDword(L"Battery prior seconds"), 0u);
 
+    // From "Average Power Use" on to "Learned Levels", and from there round to "Current Power Use".
+    release(200, 5);
+    EXPECT_EQ(liveSnapshot->timeCalcType, 3);
+    EXPECT_EQ(storedDword(L"Time Calc Type"), 3u);
     release(200, 5);
     EXPECT_EQ(liveSnapshot->timeCalcType, 0);
     EXPECT_EQ(storedDword(L"Time Calc Type"), 0u);
