@@ -203,8 +203,8 @@ void countPassWrites()
     addWritesRow("Registry writes, counted level drop", "Writes: counted level drop",
                  {L"Current Ticks", L"Current Battery Percent", L"Bat TPP Total nbData", L"Bat TPP Charge nbData",
                   L"Bat TPP Last Meas Secs", L"Bat TPP Total Sum", L"Bat TPP Charge Sum", L"BatEstRemainTime Ticks",
-                  L"BatEstRemainTime Prior Secs"},
-                 "the drop's own values, each once");
+                  L"BatEstRemainTime Prior Secs", L"Bat Level Profile"},
+                 "the drop's own values, the level it taught included, each once");
 
     setExternalPower(true);
     queryItem();
