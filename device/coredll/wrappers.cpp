@@ -280,12 +280,17 @@ BOOL WINAPI ceCloseHandle(HANDLE handle)
     return CloseHandle(handle);
 }
 
-// Nothing is started: the launch is reported to the host, and the program is not found.
-BOOL WINAPI ceCreateProcessW(const WCHAR* path, WCHAR* arguments, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL,
-                             DWORD, void*, const WCHAR*, STARTUPINFOW*, PROCESS_INFORMATION*)
+// Nothing is started: the launch is reported to the host, and the program is not found. As on the device, a
+// call that passes what the platform does not support (security, inheritance, an environment, a current folder,
+// start-up information) fails.
+BOOL WINAPI ceCreateProcessW(const WCHAR* path, WCHAR* arguments, SECURITY_ATTRIBUTES* processSecurity,
+                             SECURITY_ATTRIBUTES* threadSecurity, BOOL inherit, DWORD, void* environment,
+                             const WCHAR* folder, STARTUPINFOW* startup, PROCESS_INFORMATION*)
 {
     if (callFails(L"CreateProcessW"))
         return failWith(FALSE, ERROR_NOT_ENOUGH_MEMORY);
+    if (processSecurity || threadSecurity || inherit || environment || folder || startup)
+        return failWith(FALSE, ERROR_INVALID_PARAMETER);
     lockDevice();
     DeviceLaunchHook hook = device.launchHook;
     unlockDevice();

@@ -66,14 +66,13 @@ void resetRecharge()
                 dwordValue(ValueId::currentTicks, now)});
 }
 
+// The platform takes no security, inheritance, environment, folder or start-up information.
 void launchControlPanel()
 {
     WCHAR commandLine[] = L"cplmain.cpl,4,0";  // the call may write into its command line
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (CreateProcessW(L"\\windows\\ctlpnl.exe", commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    PROCESS_INFORMATION process;
+    if (CreateProcessW(L"\\windows\\ctlpnl.exe", commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                       &process)) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
