@@ -287,7 +287,7 @@ bool readValue(HKEY key, StatusSnapshot* snapshot, const ValueSchema& value)
     LONG status = RegQueryValueExW(key, valueName(value.id).text, nullptr, nullptr, buffer, &size);
     if (status == ERROR_SUCCESS)
         decode(snapshot, value, buffer, std::min(size, current.size));
-    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_MORE_DATA;
+    return queryAnswered(status);
 }
 
 bool readAll(HKEY key, StatusSnapshot* snapshot)
@@ -365,7 +365,7 @@ bool readProfile(HKEY key, LevelProfile& profile)
                                    reinterpret_cast<BYTE*>(profile.levelSecs), &size);
     if (status != ERROR_SUCCESS || size != sizeof profile.levelSecs)
         profile = {};
-    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_MORE_DATA;
+    return queryAnswered(status);
 }
 
 enum class KeyContent { settings, none, unreadable };
@@ -405,6 +405,11 @@ void loadKey(StatusSnapshot* snapshot, LevelProfile& profile, uint32_t now)
 }
 
 }  // namespace
+
+bool queryAnswered(LONG status)
+{
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_MORE_DATA;
+}
 
 RegistryValue dwordValue(ValueId id, uint32_t value)
 {

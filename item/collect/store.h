@@ -95,6 +95,10 @@ void loadStore(StatusSnapshot* snapshot, uint32_t now);
 // key holds then wins. Nothing once a load has succeeded.
 void retryLoad(StatusSnapshot* snapshot, uint32_t now);
 
+// True when a query's status tells what the key holds: the value, no such value, or one too long for the
+// buffer; false for a read that failed and tells nothing.
+bool queryAnswered(LONG status);
+
 // Opens the key as the item does (it never creates it); null when it cannot be opened.
 HKEY openItemKey();
 // Sets each value through an open key, a failed write not stopping the rest; nothing when the key is null.

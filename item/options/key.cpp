@@ -23,7 +23,7 @@ bool readValue(const DialogKey& key, ValueId id, uint32_t* value)
                              : ERROR_INVALID_HANDLE;
     *value = status == ERROR_SUCCESS ? number : fallbackOf(id);
     // A value missing from the key, or too long to be a number, has nothing there to lose.
-    return key.opened && (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_MORE_DATA);
+    return queryAnswered(status);
 }
 
 void closeDialogKey(const DialogKey& key)
